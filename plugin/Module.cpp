@@ -1,0 +1,1 @@
+// Module entry points: filled in with the filter source.
