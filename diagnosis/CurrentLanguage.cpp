@@ -1,0 +1,13 @@
+#include "diagnosis/CurrentLanguage.h"
+
+namespace Kelvora {
+
+std::string& currentLanguage()
+{
+    static std::string code = "ja"; // function-local static: a thread-safe first use
+    return code;
+}
+
+void setCurrentLanguage(const std::string& code) { currentLanguage() = code; }
+
+} // namespace Kelvora
