@@ -1,0 +1,156 @@
+#include "settings/Platform.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Kelvora;
+using KelvoraTest::TempDir;
+
+namespace {
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readText(const std::string& path)
+{
+    return readWholeFile(path, 1u << 20).value_or("<unreadable>");
+}
+
+// Sets an environment variable for the scope and puts the old value back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(Platform, JoinsWithTheSlashAndKeepsBackslashesAsOrdinaryBytes)
+{
+    EXPECT_EQ(joinPath("/a/b", "settings.json"), "/a/b/settings.json");
+    EXPECT_EQ(joinPath("/a/b/", "settings.json"), "/a/b/settings.json");
+    EXPECT_EQ(joinPath("dir\\x", "f"), "dir\\x/f");
+}
+
+TEST(Platform, DefaultFolderFollowsXdgConfigHomeThenHome)
+{
+    TempDir xdg, home;
+    {
+        ScopedEnv x("XDG_CONFIG_HOME", xdg.str().c_str());
+        ScopedEnv h("HOME", home.str().c_str());
+        EXPECT_EQ(defaultSettingsFolder(), xdg.str() + "/Kelvora");
+    }
+    for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
+        ScopedEnv x("XDG_CONFIG_HOME", unusable);
+        ScopedEnv h("HOME", home.str().c_str());
+        EXPECT_EQ(defaultSettingsFolder(), home.str() + "/.config/Kelvora");
+    }
+}
+
+TEST(Platform, CreatesNestedFoldersButNotUnderAFile)
+{
+    TempDir dir;
+    const std::string nested = dir.str() + "/a/b/c";
+    EXPECT_TRUE(createFolders(nested));
+    EXPECT_TRUE(createFolders(nested)) << "an existing folder is fine";
+
+    writeText(dir.str() + "/plain", "x");
+    EXPECT_FALSE(createFolders(dir.str() + "/plain")) << "a file is no folder";
+    EXPECT_FALSE(createFolders(dir.str() + "/plain/sub"));
+    EXPECT_FALSE(createFolders(""));
+}
+
+TEST(Platform, ReadsWholeFilesUpToTheLimitOnly)
+{
+    TempDir dir;
+    const std::string path = dir.str() + "/f";
+    writeText(path, std::string(1000, 'x'));
+    EXPECT_EQ(readWholeFile(path, 1000).value_or("").size(), 1000u);
+    EXPECT_FALSE(readWholeFile(path, 999).has_value());
+
+    writeText(path, "");
+    ASSERT_TRUE(readWholeFile(path, 10).has_value()) << "an empty file reads as empty text";
+    EXPECT_EQ(*readWholeFile(path, 10), "");
+
+    EXPECT_FALSE(readWholeFile(dir.str() + "/missing", 10).has_value());
+    EXPECT_FALSE(readWholeFile(dir.str(), 10).has_value()) << "a folder is not a file";
+}
+
+TEST(Platform, ReadingAFifoFailsInsteadOfBlocking)
+{
+    TempDir dir;
+    const std::string fifo = dir.str() + "/settings.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(readWholeFile(fifo, 100).has_value());
+}
+
+TEST(Platform, WriteTruncatesAndRenameReplaces)
+{
+    TempDir dir;
+    const std::string a = dir.str() + "/a", b = dir.str() + "/b";
+    writeText(a, "a long old content");
+    ASSERT_TRUE(writeWholeFile(a, "new"));
+    EXPECT_EQ(readText(a), "new");
+
+    writeText(b, "old b");
+    ASSERT_TRUE(renameReplace(a, b));
+    EXPECT_EQ(readText(b), "new");
+    EXPECT_FALSE(pathExists(a));
+    EXPECT_FALSE(renameReplace(a, b)) << "nothing left to move";
+
+    EXPECT_FALSE(writeWholeFile(dir.str() + "/no/such/folder/f", "x"));
+    EXPECT_FALSE(writeWholeFile(dir.str(), "x")) << "a folder cannot be written as a file";
+}
+
+TEST(Platform, LinkOrCopyReplacesTheTargetAndKeepsTheSource)
+{
+    TempDir dir;
+    const std::string from = dir.str() + "/from", to = dir.str() + "/to";
+    writeText(from, "content");
+    writeText(to, "stale");
+    ASSERT_TRUE(linkOrCopyFile(from, to));
+    EXPECT_EQ(readText(to), "content");
+    EXPECT_EQ(readText(from), "content");
+
+    // Replacing the source afterwards by a rename leaves the second name on the old data.
+    writeText(dir.str() + "/next", "next");
+    ASSERT_TRUE(renameReplace(dir.str() + "/next", from));
+    EXPECT_EQ(readText(from), "next");
+    EXPECT_EQ(readText(to), "content");
+
+    EXPECT_FALSE(linkOrCopyFile(dir.str() + "/missing", to));
+    ASSERT_TRUE(createFolders(dir.str() + "/folder"));
+    EXPECT_FALSE(linkOrCopyFile(dir.str() + "/folder", to)) << "a folder is neither linked nor copied";
+    ASSERT_TRUE(createFolders(dir.str() + "/target/inside"));
+    EXPECT_FALSE(linkOrCopyFile(from, dir.str() + "/target")) << "a folder in the target's place stays";
+    EXPECT_TRUE(pathExists(dir.str() + "/target/inside"));
+}
