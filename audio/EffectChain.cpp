@@ -1,0 +1,313 @@
+#include "audio/EffectChain.h"
+
+#include "audio/Db.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kelvora {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Stored files can carry any number. A filter setting outside these bounds switches its
+// section off instead of making coefficients: one NaN coefficient would poison the state
+// and silence the instance for the rest of the session.
+constexpr double kMaxCentreShare = 0.49;  // of the sample rate
+constexpr float kMaxEqGainDb = 60.0f;     // shelf and band gains
+constexpr float kMaxChainGainDb = 96.0f;  // input and output gain, clamped
+
+bool validFrequency(float hz, double sampleRate) noexcept
+{
+    return std::isfinite(hz) && hz > 0.0f && hz < kMaxCentreShare * sampleRate;
+}
+bool validQ(float q) noexcept { return std::isfinite(q) && q > 0.0f; }
+bool validEqGain(float db) noexcept { return std::isfinite(db) && std::fabs(db) <= kMaxEqGainDb; }
+
+bool lowCutOn(const EqSettings& eq, double sr) noexcept
+{
+    return eq.lowCutEnabled && validFrequency(eq.lowCutHz, sr);
+}
+bool shelfOn(const EqSettings& eq, double sr) noexcept
+{
+    return eq.highShelfEnabled && validFrequency(eq.highShelfHz, sr) && validEqGain(eq.highShelfGainDb);
+}
+bool highCutOn(const EqSettings& eq, double sr) noexcept
+{
+    return eq.highCutEnabled && validFrequency(eq.highCutHz, sr) && validQ(eq.highCutQ);
+}
+// A band with 0 dB gain does nothing, so it costs nothing either.
+bool bandOn(const NotchBand& b, double sr) noexcept
+{
+    return b.enabled && b.gainDb != 0.0f && validEqGain(b.gainDb) && validFrequency(b.centerHz, sr) && validQ(b.q);
+}
+
+// A non-finite or zero gain means "no gain"; anything else is clamped to a range that
+// cannot overflow a float signal by itself.
+float usableGainDb(float db) noexcept
+{
+    if (!std::isfinite(db))
+        return 0.0f;
+    return std::clamp(db, -kMaxChainGainDb, kMaxChainGainDb);
+}
+
+void setCoefficients(Biquad& s, double b0, double b1, double b2, double a1, double a2) noexcept
+{
+    s.b0 = static_cast<float>(b0);
+    s.b1 = static_cast<float>(b1);
+    s.b2 = static_cast<float>(b2);
+    s.a1 = static_cast<float>(a1);
+    s.a2 = static_cast<float>(a2);
+}
+
+// Second-order high-pass, Q 0.707, made in double precision.
+void makeLowCut(Biquad& s, double hz, double sr) noexcept
+{
+    const double w0 = 2.0 * kPi * hz / sr;
+    const double c = std::cos(w0);
+    const double alpha = std::sin(w0) / 1.414;
+    const double a0 = 1.0 + alpha;
+    setCoefficients(s, (1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0);
+}
+
+// Second-order low-pass with the preset's Q, made in double precision.
+void makeHighCut(Biquad& s, double hz, double q, double sr) noexcept
+{
+    const double w0 = 2.0 * kPi * hz / sr;
+    const double c = std::cos(w0);
+    const double alpha = std::sin(w0) / (2.0 * q);
+    const double a0 = 1.0 + alpha;
+    setCoefficients(s, (1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0);
+}
+
+// High shelf with slope 1, made in single precision.
+void makeHighShelf(Biquad& s, float hz, float gainDb, double sr) noexcept
+{
+    const float w0 = static_cast<float>(2.0 * kPi * hz / sr);
+    const float A = std::pow(10.0f, gainDb / 40.0f);
+    const float c = std::cos(w0);
+    const float alpha = std::sin(w0) / std::sqrt(2.0f);
+    const float twoSqrtAAlpha = 2.0f * std::sqrt(A) * alpha;
+    const float a0 = (A + 1.0f) - (A - 1.0f) * c + twoSqrtAAlpha;
+    s.b0 = A * ((A + 1.0f) + (A - 1.0f) * c + twoSqrtAAlpha) / a0;
+    s.b1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * c) / a0;
+    s.b2 = A * ((A + 1.0f) + (A - 1.0f) * c - twoSqrtAAlpha) / a0;
+    s.a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * c) / a0;
+    s.a2 = ((A + 1.0f) - (A - 1.0f) * c - twoSqrtAAlpha) / a0;
+}
+
+// Peaking section, made in single precision.
+void makePeak(Biquad& s, float hz, float gainDb, float q, double sr) noexcept
+{
+    const float w0 = static_cast<float>(2.0 * kPi * hz / sr);
+    const float A = std::pow(10.0f, gainDb / 40.0f);
+    const float c = std::cos(w0);
+    // A valid but vanishing q would overflow alpha in single precision.
+    const float alpha = std::sin(w0) / (2.0f * std::max(q, 1e-3f));
+    const float a0 = 1.0f + alpha / A;
+    s.b0 = (1.0f + alpha * A) / a0;
+    s.b1 = -2.0f * c / a0;
+    s.b2 = (1.0f - alpha * A) / a0;
+    s.a1 = s.b1;
+    s.a2 = (1.0f - alpha / A) / a0;
+}
+
+// Mean over the measured planes of each plane's RMS, accumulated in double precision.
+float blockLevelDb(const float* const* planes, int channels, int frames) noexcept
+{
+    if (channels <= 0 || frames <= 0)
+        return kFloorDb;
+    double sumRms = 0.0;
+    for (int c = 0; c < channels; ++c) {
+        const float* x = planes[c];
+        double acc = 0.0;
+        for (int i = 0; i < frames; ++i)
+            acc += static_cast<double>(x[i]) * static_cast<double>(x[i]);
+        sumRms += std::sqrt(acc / frames);
+    }
+    return linearToDb(sumRms / channels);
+}
+
+void applyGain(float* const* planes, int channels, int frames, float gainDb) noexcept
+{
+    const float g = dbToLinear(gainDb);
+    for (int c = 0; c < channels; ++c) {
+        float* x = planes[c];
+        for (int i = 0; i < frames; ++i)
+            x[i] *= g;
+    }
+}
+
+} // namespace
+
+EffectChain::EffectChain() { presets_.reset(EffectPreset{}); }
+
+void EffectChain::prepare(double sampleRate, uint32_t /*maxBlockFrames*/)
+{
+    sampleRate_ = (std::isfinite(sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
+
+    for (int c = 0; c < kMaxChannels; ++c) {
+        lowCut_[c].clearState();
+        shelf_[c].clearState();
+        highCut_[c].clearState();
+        for (auto& b : band_)
+            b[c].clearState();
+    }
+
+    lowCutHzCache_ = shelfHzCache_ = shelfGainCache_ = 0.0f;
+    highCutHzCache_ = highCutQCache_ = 0.0f;
+    for (int b = 0; b < kBands; ++b)
+        bandHzCache_[b] = bandGainCache_[b] = bandQCache_[b] = 0.0f;
+
+    presets_.reset(EffectPreset{});
+    chainOn.store(false);
+}
+
+void EffectChain::applyPreset(const EffectPreset& p)
+{
+    presets_.publish(p);
+    chainOn.store(p.active && !p.recording);
+}
+
+EffectPreset EffectChain::preset() const { return presets_.latest(); }
+
+void EffectChain::process(float* const* planes, int planeCount, int frames) noexcept
+{
+    int channels = planes ? std::min(planeCount, kMaxChannels) : 0;
+    for (int c = 0; c < channels; ++c)
+        if (!planes[c])
+            channels = c;
+    if (frames < 0)
+        frames = 0;
+
+    // 1-3: input meter, on switch, the one preset this block reads.
+    float inDb = blockLevelDb(planes, channels, frames);
+    inLevelDb.store(inDb, std::memory_order_relaxed);
+    if (!chainOn.load(std::memory_order_acquire)) {
+        outLevelDb.store(inDb, std::memory_order_relaxed);
+        return;
+    }
+    const EffectPreset& p = presets_.acquire();
+    if (!p.active || p.recording || channels == 0 || frames == 0) {
+        outLevelDb.store(inDb, std::memory_order_relaxed);
+        return;
+    }
+
+    // 4: input gain; the input meter shows the level after it.
+    const float inGainDb = usableGainDb(p.inputGainDb);
+    if (inGainDb != 0.0f) {
+        applyGain(planes, channels, frames, inGainDb);
+        if (inDb > kFloorDb)
+            inDb = std::max(kFloorDb, inDb + inGainDb);
+        inLevelDb.store(inDb, std::memory_order_relaxed);
+    }
+
+    // 5: coefficients, before any unit runs.
+    updateEqCoefficients(p.eq);
+
+    // 9: equaliser.
+    runEqualiser(p.eq, planes, channels, frames);
+
+    // 10-11: with the compressor and limiter off their meters rest.
+    if (!p.comp.enabled) {
+        compEnvelopeDb.store(kFloorDb, std::memory_order_relaxed);
+        compGainReductionDb.store(0.0f, std::memory_order_relaxed);
+    }
+    if (!p.limiter.enabled)
+        limiterGainReductionDb.store(0.0f, std::memory_order_relaxed);
+
+    // 12-13: output gain and meter.
+    const float outGainDb = usableGainDb(p.outputGainDb);
+    if (outGainDb != 0.0f)
+        applyGain(planes, channels, frames, outGainDb);
+    outLevelDb.store(blockLevelDb(planes, channels, frames), std::memory_order_relaxed);
+
+    clearNonFiniteFilterState();
+}
+
+void EffectChain::updateEqCoefficients(const EqSettings& eq) noexcept
+{
+    if (lowCutOn(eq, sampleRate_) && eq.lowCutHz != lowCutHzCache_) {
+        for (auto& s : lowCut_) {
+            makeLowCut(s, eq.lowCutHz, sampleRate_);
+            s.z1 = 0.0f;
+        }
+        lowCutHzCache_ = eq.lowCutHz;
+    }
+    if (shelfOn(eq, sampleRate_) && (eq.highShelfHz != shelfHzCache_ || eq.highShelfGainDb != shelfGainCache_)) {
+        for (auto& s : shelf_) {
+            makeHighShelf(s, eq.highShelfHz, eq.highShelfGainDb, sampleRate_);
+            s.z1 = 0.0f;
+        }
+        shelfHzCache_ = eq.highShelfHz;
+        shelfGainCache_ = eq.highShelfGainDb;
+    }
+    if (highCutOn(eq, sampleRate_) && (eq.highCutHz != highCutHzCache_ || eq.highCutQ != highCutQCache_)) {
+        for (auto& s : highCut_) {
+            makeHighCut(s, eq.highCutHz, eq.highCutQ, sampleRate_);
+            s.z1 = 0.0f;
+        }
+        highCutHzCache_ = eq.highCutHz;
+        highCutQCache_ = eq.highCutQ;
+    }
+}
+
+void EffectChain::runEqualiser(const EqSettings& eq, float* const* planes, int channels, int frames) noexcept
+{
+    if (!eq.enabled)
+        return;
+    const bool low = lowCutOn(eq, sampleRate_);
+    const bool shelf = shelfOn(eq, sampleRate_);
+    const bool high = highCutOn(eq, sampleRate_);
+    bool bands[kBands];
+    bool any = low || shelf || high;
+    for (int b = 0; b < kBands; ++b) {
+        const NotchBand& nb = eq.notchBands[static_cast<size_t>(b)];
+        bands[b] = bandOn(nb, sampleRate_);
+        any = any || bands[b];
+        if (bands[b] && (nb.centerHz != bandHzCache_[b] || nb.gainDb != bandGainCache_[b] || nb.q != bandQCache_[b])) {
+            // A band's state is kept across coefficient changes so a sweep does not click.
+            for (auto& s : band_[b])
+                makePeak(s, nb.centerHz, nb.gainDb, nb.q, sampleRate_);
+            bandHzCache_[b] = nb.centerHz;
+            bandGainCache_[b] = nb.gainDb;
+            bandQCache_[b] = nb.q;
+        }
+    }
+    if (!any)
+        return;
+
+    for (int c = 0; c < channels; ++c) {
+        float* x = planes[c];
+        if (low)
+            lowCut_[c].processBlock(x, frames);
+        for (int b = 0; b < kBands; ++b)
+            if (bands[b])
+                band_[b][c].processBlock(x, frames);
+        if (shelf)
+            shelf_[c].processBlock(x, frames);
+        if (high)
+            highCut_[c].processBlock(x, frames);
+    }
+}
+
+// Bad audio (NaN, infinity, values near the float limit) can leave a section's state
+// non-finite, and a section never recovers from that by itself. Checked once per block,
+// so the block after the bad one is clean again.
+void EffectChain::clearNonFiniteFilterState() noexcept
+{
+    auto check = [](Biquad& s) {
+        if (!std::isfinite(s.z1) || !std::isfinite(s.z2))
+            s.clearState();
+    };
+    for (int c = 0; c < kMaxChannels; ++c) {
+        check(lowCut_[c]);
+        check(shelf_[c]);
+        check(highCut_[c]);
+        for (auto& b : band_)
+            check(b[c]);
+    }
+}
+
+} // namespace Kelvora
