@@ -346,6 +346,20 @@ bool renameReplace(const std::string& from, const std::string& to) noexcept
 #endif
 }
 
+bool removeFile(const std::string& path) noexcept
+{
+#ifdef _WIN32
+    try {
+        const std::wstring wide = widen(path);
+        return DeleteFileW(wide.c_str()) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
+    } catch (...) {
+        return false;
+    }
+#else
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+#endif
+}
+
 bool linkOrCopyFile(const std::string& from, const std::string& to) noexcept
 {
 #ifdef _WIN32

@@ -45,6 +45,9 @@ bool writeWholeFile(const std::string& path, const std::string& bytes) noexcept;
 // too (then by copying).
 bool renameReplace(const std::string& from, const std::string& to) noexcept;
 
+// Removes the file (not a folder). True when nothing is left at the path afterwards.
+bool removeFile(const std::string& path) noexcept;
+
 // Makes to a second name of the file from (a hard link), or where links are not possible
 // a copy of it; an existing file at to is replaced. from is never changed.
 bool linkOrCopyFile(const std::string& from, const std::string& to) noexcept;
