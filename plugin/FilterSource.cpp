@@ -1,0 +1,91 @@
+// The filter source's callbacks. Each one is entered from C code in libobs, so none of
+// them may let an exception out.
+
+#include "plugin/FilterSource.h"
+#include "plugin/ObsFilterState.h"
+
+#include <obs-module.h>
+
+namespace Kelvora {
+namespace {
+
+constexpr const char* kRecordingModeKey = "is_recording_mode";
+
+// Only the fields set in registerAudioFilter are non-zero.
+obs_source_info filterInfo{};
+
+const char* filterGetName(void*) noexcept { return "Zumari"; }
+
+void filterUpdate(void* data, obs_data_t* settings) noexcept
+{
+    auto* state = static_cast<ObsFilterState*>(data);
+    if (!state || !settings)
+        return;
+    state->isRecordingMode = obs_data_get_bool(settings, kRecordingModeKey);
+}
+
+void* filterCreate(obs_data_t* settings, obs_source_t* source) noexcept
+{
+    uint32_t sampleRate = 48000;
+    uint32_t channels = 1;
+    if (const audio_output_info* info = audio_output_get_info(obs_get_audio())) {
+        if (info->samples_per_sec > 0)
+            sampleRate = info->samples_per_sec;
+        channels = channelsForSpeakerLayout(static_cast<int>(info->speakers));
+    }
+    ObsFilterState* state = createFilterState(source, sampleRate, channels);
+    if (!state)
+        return nullptr;
+    filterUpdate(state, settings);
+    blog(LOG_INFO, "[Kelvora] filter created (sr=%u ch=%u)", state->sampleRate, state->channels);
+    return state;
+}
+
+void filterDestroy(void* data) noexcept
+{
+    destroyFilterState(static_cast<ObsFilterState*>(data));
+    blog(LOG_INFO, "[Kelvora] filter destroyed");
+}
+
+void filterGetDefaults(obs_data_t* settings) noexcept { obs_data_set_default_bool(settings, kRecordingModeKey, false); }
+
+// GUI thread. Returning false tells the host not to rebuild the properties view.
+bool onOpenWizardClicked(obs_properties_t*, obs_property_t*, void*) noexcept { return false; }
+
+obs_properties_t* filterGetProperties(void*) noexcept
+{
+    obs_properties_t* props = obs_properties_create();
+    obs_properties_add_button(props, "open_wizard", "Open", onOpenWizardClicked);
+    return props;
+}
+
+// Audio thread: no allocation, lock, log or I/O from here down.
+obs_audio_data* filterAudio(void* data, obs_audio_data* audio) noexcept
+{
+    auto* state = static_cast<ObsFilterState*>(data);
+    if (!state || !audio)
+        return audio;
+    return audio;
+}
+
+} // namespace
+
+void registerAudioFilter()
+{
+    filterInfo.id = "kelvora_filter";
+    filterInfo.type = OBS_SOURCE_TYPE_FILTER;
+    filterInfo.output_flags = OBS_SOURCE_AUDIO;
+    filterInfo.get_name = filterGetName;
+    filterInfo.create = filterCreate;
+    filterInfo.destroy = filterDestroy;
+    filterInfo.get_defaults = filterGetDefaults;
+    filterInfo.get_properties = filterGetProperties;
+    filterInfo.update = filterUpdate;
+    filterInfo.filter_audio = filterAudio;
+    // The record size the installed host headers give: a host rejects a record larger
+    // than its own.
+    obs_register_source(&filterInfo);
+    blog(LOG_INFO, "[Kelvora] audio filter registered");
+}
+
+} // namespace Kelvora

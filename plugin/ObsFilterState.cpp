@@ -1,0 +1,51 @@
+#include "plugin/ObsFilterState.h"
+
+#include <cstring>
+#include <iterator>
+#include <new>
+
+namespace Kelvora {
+
+ObsFilterState* createFilterState(obs_source* source, uint32_t sampleRate, uint32_t channels) noexcept
+{
+    // The host's create callback must never see an exception; every failure of
+    // allocation becomes a null state.
+    void* memory = ::operator new(sizeof(ObsFilterState), std::align_val_t{alignof(ObsFilterState)}, std::nothrow);
+    if (!memory)
+        return nullptr;
+    std::memset(memory, 0, sizeof(ObsFilterState));
+    ObsFilterState* state = nullptr;
+    try {
+        state = new (memory) ObsFilterState{};
+        state->source = source;
+        state->sampleRate = sampleRate;
+        state->channels = channels;
+        return state;
+    } catch (...) {
+        if (state)
+            state->~ObsFilterState();
+        ::operator delete(memory, std::align_val_t{alignof(ObsFilterState)});
+        return nullptr;
+    }
+}
+
+void destroyFilterState(ObsFilterState* state) noexcept
+{
+    if (!state)
+        return;
+    // Members go in reverse order of declaration: the store, the settings block, the
+    // effects chain, the sound-quality chain, then the analyser.
+    state->~ObsFilterState();
+    ::operator delete(static_cast<void*>(state), std::align_val_t{alignof(ObsFilterState)});
+}
+
+uint32_t channelsForSpeakerLayout(int layout) noexcept
+{
+    // Indexed by libobs' speaker_layout values; 7 is unused there.
+    static constexpr uint32_t kChannels[] = {0, 1, 2, 3, 4, 5, 6, 0, 8};
+    if (layout < 0 || layout >= static_cast<int>(std::size(kChannels)))
+        return 0;
+    return kChannels[layout];
+}
+
+} // namespace Kelvora

@@ -1,0 +1,400 @@
+// The module in the real host: libobs, started in this process, loads the built module
+// file and drives the filter source only through the host's own interface, as OBS
+// Studio does. libobs is process-global, so one fixture starts it once and the checks
+// run in the order they are written; the last one shuts the host down.
+
+#include "plugin/ObsFilterState.h"
+#include "support/Signals.h"
+#include "support/TempDir.h"
+
+#include <obs.h>
+#include <obs-nix-platform.h>
+#include <util/base.h>
+#include <util/platform.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib's macros (None, Bool, Status) collide with GoogleTest; these two calls are all
+// the test needs from it.
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char* name);
+int XCloseDisplay(_XDisplay* display);
+}
+
+namespace {
+
+// --- the host's log, captured ---------------------------------------------------------
+
+std::mutex logMutex;
+std::vector<std::string> logLines;
+
+void captureLog(int level, const char* format, va_list args, void*)
+{
+    char text[4096];
+    vsnprintf(text, sizeof text, format, args);
+    std::lock_guard lock(logMutex);
+    logLines.emplace_back(text);
+    if (std::getenv("KELVORA_HOST_TEST_LOG"))
+        std::fprintf(stderr, "[host %d] %s\n", level, text);
+}
+
+std::vector<std::string> lines()
+{
+    std::lock_guard lock(logMutex);
+    return logLines;
+}
+
+size_t countLine(const std::string& line)
+{
+    const auto all = lines();
+    return static_cast<size_t>(std::count(all.begin(), all.end(), line));
+}
+
+// Destroy runs on the host's destruction thread; wait for its line.
+bool waitForLineCount(const std::string& line, size_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (countLine(line) < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        obs_wait_for_destroy_queue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// --- a tiny audio input the test pushes blocks through --------------------------------
+
+constexpr const char* kTestInputId = "kelvora_test_input";
+
+obs_source_info testInputInfo()
+{
+    obs_source_info info{};
+    info.id = kTestInputId;
+    info.type = OBS_SOURCE_TYPE_INPUT;
+    info.output_flags = OBS_SOURCE_AUDIO;
+    info.get_name = [](void*) { return "Test input"; };
+    info.create = [](obs_data_t*, obs_source_t* source) -> void* { return source; };
+    info.destroy = [](void*) {};
+    return info;
+}
+
+// Collects what leaves a source after its filters, plane by plane.
+struct Capture {
+    std::mutex mutex;
+    std::vector<std::vector<float>> planes;
+
+    static void onAudio(void* param, obs_source_t*, const audio_data* audio, bool)
+    {
+        auto* self = static_cast<Capture*>(param);
+        std::lock_guard lock(self->mutex);
+        for (size_t p = 0; p < self->planes.size(); ++p) {
+            if (!audio->data[p])
+                continue;
+            const auto* samples = reinterpret_cast<const float*>(audio->data[p]);
+            self->planes[p].insert(self->planes[p].end(), samples, samples + audio->frames);
+        }
+    }
+};
+
+struct SourceRelease {
+    void operator()(obs_source_t* s) const { obs_source_release(s); }
+};
+using SourcePtr = std::unique_ptr<obs_source_t, SourceRelease>;
+
+struct DataRelease {
+    void operator()(obs_data_t* d) const { obs_data_release(d); }
+};
+using DataPtr = std::unique_ptr<obs_data_t, DataRelease>;
+
+SourcePtr createFilter(const char* name = "Zumari test", obs_data_t* settings = nullptr)
+{
+    return SourcePtr(obs_source_create_private("kelvora_filter", name, settings));
+}
+
+Kelvora::ObsFilterState* stateOf(obs_source_t* filter)
+{
+    return static_cast<Kelvora::ObsFilterState*>(obs_obj_get_data(filter));
+}
+
+bool resetAudio(uint32_t sampleRate, speaker_layout speakers)
+{
+    const obs_audio_info info{sampleRate, speakers};
+    return obs_reset_audio(&info);
+}
+
+const std::string kCreatedPrefix = "[Kelvora] filter created";
+const std::string kDestroyed = "[Kelvora] filter destroyed";
+
+// --- the fixture: one host for the whole suite ----------------------------------------
+
+class HostModule : public ::testing::Test {
+protected:
+    static inline std::string skipReason;
+    static inline bool hostUp = false;
+    static inline _XDisplay* display = nullptr;
+    static inline obs_module_t* module = nullptr;
+    static inline std::unique_ptr<KelvoraTest::TempDir> home;
+    static inline obs_source_info inputInfo{};
+
+    static void SetUpTestSuite()
+    {
+        const char* displayName = std::getenv("DISPLAY");
+        if (!displayName || !*displayName) {
+            skipReason = "no X display: libobs needs one; run under xvfb-run -a (scripts/test.sh does)";
+            return;
+        }
+        display = XOpenDisplay(nullptr);
+        if (!display) {
+            skipReason = std::string("cannot open X display ") + displayName;
+            return;
+        }
+        // Whatever the host or the module writes for the user goes into this folder.
+        home = std::make_unique<KelvoraTest::TempDir>();
+        setenv("HOME", home->str().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home->path() / ".config").c_str(), 1);
+
+        base_set_log_handler(captureLog, nullptr);
+        obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+        obs_set_nix_platform_display(display);
+        ASSERT_TRUE(obs_startup("en-US", (home->path() / "obs-module-config").c_str(), nullptr));
+        hostUp = true;
+        ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
+        inputInfo = testInputInfo();
+        obs_register_source(&inputInfo);
+
+        ASSERT_EQ(obs_open_module(&module, KELVORA_MODULE_FILE, KELVORA_MODULE_DATA), MODULE_SUCCESS);
+        ASSERT_TRUE(obs_init_module(module));
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (hostUp)
+            obs_shutdown();
+        hostUp = false;
+        base_set_log_handler(nullptr, nullptr);
+        if (display)
+            XCloseDisplay(display);
+        display = nullptr;
+        home.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!skipReason.empty())
+            GTEST_SKIP() << skipReason;
+        ASSERT_TRUE(hostUp) << "the host is not running (an earlier check shut it down or failed to start it)";
+        ASSERT_NE(module, nullptr);
+    }
+};
+
+TEST_F(HostModule, LoadLogsRegistrationThenLoaded)
+{
+    const auto all = lines();
+    const auto registered = std::find(all.begin(), all.end(), "[Kelvora] audio filter registered");
+    const auto loaded = std::find(all.begin(), all.end(), "[Kelvora] Plugin loaded (v1.0.0)");
+    ASSERT_NE(registered, all.end());
+    ASSERT_NE(loaded, all.end());
+    EXPECT_EQ(std::next(registered), loaded) << "registration is logged right before the load line";
+}
+
+TEST_F(HostModule, ModuleExportsItsEntryPointsByName)
+{
+    void* lib = obs_get_module_lib(module);
+    ASSERT_NE(lib, nullptr);
+    for (const char* name : {"obs_module_load", "obs_module_unload", "obs_module_set_locale",
+                             "obs_module_free_locale", "obs_module_get_string", "obs_module_set_pointer",
+                             "obs_module_ver", "obs_module_name", "obs_module_description"})
+        EXPECT_NE(os_dlsym(lib, name), nullptr) << name;
+
+    auto version = reinterpret_cast<uint32_t (*)()>(os_dlsym(lib, "obs_module_ver"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version(), static_cast<uint32_t>(LIBOBS_API_VER));
+    EXPECT_STREQ(obs_get_module_name(module), "Zumari");
+    EXPECT_STREQ(obs_get_module_description(module), "Voice quality diagnosis for streamers");
+}
+
+TEST_F(HostModule, LocaleLookupReadsTheModuleTexts)
+{
+    void* lib = obs_get_module_lib(module);
+    auto getString = reinterpret_cast<bool (*)(const char*, const char**)>(os_dlsym(lib, "obs_module_get_string"));
+    ASSERT_NE(getString, nullptr);
+    const char* text = nullptr;
+    EXPECT_TRUE(getString("Zumari", &text));
+    EXPECT_STREQ(text, "Zumari");
+    EXPECT_FALSE(getString("no such key", &text));
+}
+
+TEST_F(HostModule, FilterIsListedAsZumari)
+{
+    bool listed = false;
+    const char* id = nullptr;
+    for (size_t i = 0; obs_enum_filter_types(i, &id); ++i)
+        listed = listed || std::string(id) == "kelvora_filter";
+    EXPECT_TRUE(listed);
+    EXPECT_STREQ(obs_source_get_display_name("kelvora_filter"), "Zumari");
+    EXPECT_TRUE(obs_get_source_output_flags("kelvora_filter") & OBS_SOURCE_AUDIO);
+}
+
+// The create line carries the host output's rate and channel count; destroy logs its line.
+TEST_F(HostModule, CreateLogsTheOutputFormatAndDestroyLogsItsLine)
+{
+    struct Case {
+        uint32_t sampleRate;
+        speaker_layout speakers;
+        const char* line;
+    };
+    const Case cases[] = {
+        {44100, SPEAKERS_STEREO, "[Kelvora] filter created (sr=44100 ch=2)"},
+        {48000, SPEAKERS_5POINT1, "[Kelvora] filter created (sr=48000 ch=6)"},
+        {48000, SPEAKERS_MONO, "[Kelvora] filter created (sr=48000 ch=1)"},
+        {48000, SPEAKERS_7POINT1, "[Kelvora] filter created (sr=48000 ch=8)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(resetAudio(c.sampleRate, c.speakers));
+        const size_t created = countLine(c.line);
+        const size_t destroyed = countLine(kDestroyed);
+        {
+            SourcePtr filter = createFilter();
+            ASSERT_NE(filter, nullptr);
+            ASSERT_NE(stateOf(filter.get()), nullptr);
+            EXPECT_EQ(countLine(c.line), created + 1);
+            EXPECT_EQ(stateOf(filter.get())->sampleRate, c.sampleRate);
+        }
+        EXPECT_TRUE(waitForLineCount(kDestroyed, destroyed + 1));
+    }
+    ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
+}
+
+TEST_F(HostModule, PropertiesHoldTheOpenButtonWhichRebuildsNothing)
+{
+    SourcePtr filter = createFilter();
+    ASSERT_NE(filter, nullptr);
+    obs_properties_t* props = obs_source_properties(filter.get());
+    ASSERT_NE(props, nullptr);
+    obs_property_t* button = obs_properties_get(props, "open_wizard");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(obs_property_get_type(button), OBS_PROPERTY_BUTTON);
+    EXPECT_STREQ(obs_property_description(button), "Open");
+    EXPECT_FALSE(obs_property_button_clicked(button, filter.get()));
+
+    // The only property.
+    obs_property_t* first = obs_properties_first(props);
+    EXPECT_EQ(first, button);
+    EXPECT_FALSE(obs_property_next(&first));
+    obs_properties_destroy(props);
+}
+
+TEST_F(HostModule, RecordingModeDefaultsFalseAndUpdateCopiesIt)
+{
+    DataPtr defaults(obs_get_source_defaults("kelvora_filter"));
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_TRUE(obs_data_has_default_value(defaults.get(), "is_recording_mode"));
+    EXPECT_FALSE(obs_data_get_bool(defaults.get(), "is_recording_mode"));
+
+    SourcePtr filter = createFilter();
+    ASSERT_NE(filter, nullptr);
+    Kelvora::ObsFilterState* state = stateOf(filter.get());
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->isRecordingMode);
+
+    for (bool value : {true, false}) {
+        DataPtr change(obs_data_create());
+        obs_data_set_bool(change.get(), "is_recording_mode", value);
+        obs_source_update(filter.get(), change.get());
+        EXPECT_EQ(state->isRecordingMode, value);
+    }
+
+    // Settings given at creation are applied as update applies them.
+    DataPtr recording(obs_data_create());
+    obs_data_set_bool(recording.get(), "is_recording_mode", true);
+    SourcePtr second = createFilter("Zumari recording", recording.get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(stateOf(second.get())->isRecordingMode);
+}
+
+// With the default presets the filter hands back exactly what came in, on every plane
+// of the host's layout.
+TEST_F(HostModule, DefaultPresetsPassAudioBitExact)
+{
+    struct Case {
+        uint32_t sampleRate;
+        speaker_layout speakers;
+        int channels;
+    };
+    for (const Case& c : {Case{44100, SPEAKERS_STEREO, 2}, Case{48000, SPEAKERS_5POINT1, 6}}) {
+        SCOPED_TRACE(c.channels);
+        ASSERT_TRUE(resetAudio(c.sampleRate, c.speakers));
+        SourcePtr input(obs_source_create_private(kTestInputId, "input", nullptr));
+        ASSERT_NE(input, nullptr);
+        SourcePtr filter = createFilter();
+        ASSERT_NE(filter, nullptr);
+        obs_source_filter_add(input.get(), filter.get());
+
+        Capture capture;
+        capture.planes.resize(static_cast<size_t>(c.channels));
+        obs_source_add_audio_capture_callback(input.get(), Capture::onAudio, &capture);
+
+        constexpr int kBlock = 480;
+        constexpr int kBlocks = 20;
+        std::vector<std::vector<float>> sent(static_cast<size_t>(c.channels));
+        for (int ch = 0; ch < c.channels; ++ch) {
+            // A voice-like mix: a tone plus noise, different on every plane.
+            auto tone = KelvoraTest::sine(220.0 * (ch + 1), 0.4, kBlock * kBlocks, c.sampleRate);
+            auto noise = KelvoraTest::whiteNoise(0.1, kBlock * kBlocks, static_cast<uint32_t>(ch + 7));
+            for (size_t i = 0; i < tone.size(); ++i)
+                tone[i] += noise[i];
+            sent[static_cast<size_t>(ch)] = std::move(tone);
+        }
+        uint64_t timestamp = os_gettime_ns();
+        for (int b = 0; b < kBlocks; ++b) {
+            obs_source_audio block{};
+            for (int ch = 0; ch < c.channels; ++ch)
+                block.data[ch] = reinterpret_cast<const uint8_t*>(sent[static_cast<size_t>(ch)].data() + b * kBlock);
+            block.frames = kBlock;
+            block.speakers = c.speakers;
+            block.format = AUDIO_FORMAT_FLOAT_PLANAR;
+            block.samples_per_sec = c.sampleRate;
+            block.timestamp = timestamp;
+            timestamp += audio_frames_to_ns(c.sampleRate, kBlock);
+            obs_source_output_audio(input.get(), &block);
+        }
+        obs_source_remove_audio_capture_callback(input.get(), Capture::onAudio, &capture);
+        obs_source_filter_remove(input.get(), filter.get());
+
+        std::lock_guard lock(capture.mutex);
+        for (int ch = 0; ch < c.channels; ++ch) {
+            const auto& got = capture.planes[static_cast<size_t>(ch)];
+            const auto& want = sent[static_cast<size_t>(ch)];
+            ASSERT_EQ(got.size(), want.size()) << "plane " << ch;
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), [](float a, float b) {
+                return std::memcmp(&a, &b, sizeof a) == 0;
+            })) << "plane " << ch << " changed";
+        }
+    }
+    ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
+}
+
+// Runs last: shutting the host down unloads the module.
+TEST_F(HostModule, ShutdownUnloadsTheModule)
+{
+    obs_shutdown();
+    hostUp = false;
+    EXPECT_EQ(countLine("[Kelvora] Plugin unloaded"), 1u);
+}
+
+} // namespace

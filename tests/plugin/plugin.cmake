@@ -1,0 +1,28 @@
+# The host test: the real libobs loads the built module file. It needs an X display
+# (scripts/test.sh runs ctest under xvfb-run -a) and skips without one.
+
+# The module's data folder as an install lays it out (data/ plus the run-time folders
+# from resources/), assembled in the build tree for the host to find.
+set(KELVORA_BUILD_DATA ${CMAKE_BINARY_DIR}/plugin-data)
+set(kelvora_data_commands
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KELVORA_BUILD_DATA}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data ${KELVORA_BUILD_DATA})
+foreach(folder images models)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/resources/${folder})
+    list(APPEND kelvora_data_commands COMMAND ${CMAKE_COMMAND} -E copy_directory
+      ${PROJECT_SOURCE_DIR}/resources/${folder} ${KELVORA_BUILD_DATA}/${folder})
+  endif()
+endforeach()
+add_custom_target(kelvora_build_data ${kelvora_data_commands} VERBATIM)
+
+add_executable(plugin_host_tests ${CMAKE_CURRENT_LIST_DIR}/HostModule_test.cpp)
+target_compile_options(plugin_host_tests PRIVATE ${KELVORA_WARNINGS})
+target_compile_definitions(plugin_host_tests PRIVATE
+  KELVORA_MODULE_FILE="$<TARGET_FILE:Kelvora>"
+  KELVORA_MODULE_DATA="${KELVORA_BUILD_DATA}")
+target_link_libraries(plugin_host_tests PRIVATE kelvora_test_support GTest::gtest_main PkgConfig::LIBOBS X11)
+add_dependencies(plugin_host_tests Kelvora kelvora_build_data)
+# One process on purpose: libobs is process-global; the checks run in order and the
+# last one shuts the host down to see the module unload.
+add_test(NAME plugin.HostModule COMMAND plugin_host_tests)
+set_tests_properties(plugin.HostModule PROPERTIES LABELS host TIMEOUT 120)
