@@ -4,6 +4,8 @@
 #include "plugin/FilterSource.h"
 #include "plugin/ObsFilterState.h"
 
+#include "audio/DenormalGuard.h"
+
 #include <obs-module.h>
 
 namespace Kelvora {
@@ -21,7 +23,7 @@ void filterUpdate(void* data, obs_data_t* settings) noexcept
     auto* state = static_cast<ObsFilterState*>(data);
     if (!state || !settings)
         return;
-    state->isRecordingMode = obs_data_get_bool(settings, kRecordingModeKey);
+    state->appSettings.isRecordingMode = obs_data_get_bool(settings, kRecordingModeKey);
 }
 
 void* filterCreate(obs_data_t* settings, obs_source_t* source) noexcept
@@ -65,6 +67,18 @@ obs_audio_data* filterAudio(void* data, obs_audio_data* audio) noexcept
     auto* state = static_cast<ObsFilterState*>(data);
     if (!state || !audio)
         return audio;
+    float* planes[MAX_AV_PLANES] = {};
+    int planeCount = 0;
+    while (planeCount < MAX_AV_PLANES && audio->data[planeCount]) {
+        planes[planeCount] = reinterpret_cast<float*>(audio->data[planeCount]);
+        ++planeCount;
+    }
+    if (planeCount == 0 || audio->frames == 0)
+        return audio;
+    const int frames = static_cast<int>(audio->frames);
+
+    DenormalGuard denormals;
+    state->effectChain.process(planes, planeCount, frames);
     return audio;
 }
 

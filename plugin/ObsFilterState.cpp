@@ -18,8 +18,13 @@ ObsFilterState* createFilterState(obs_source* source, uint32_t sampleRate, uint3
     try {
         state = new (memory) ObsFilterState{};
         state->source = source;
+        state->settingsStore = std::make_unique<SettingsStore>(std::string());
+        state->settingsStoreRef = state->settingsStore.get();
         state->sampleRate = sampleRate;
         state->channels = channels;
+        // The chains size their buffers for a tenth of a second.
+        const double rate = static_cast<double>(sampleRate);
+        state->effectChain.prepare(rate, sampleRate / 10);
         return state;
     } catch (...) {
         if (state)

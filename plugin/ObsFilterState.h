@@ -1,8 +1,14 @@
 #pragma once
 // The per-instance state of the filter source: what the host hands back to every
-// callback and what the main window points to.
+// callback and what the main window points to. It owns both chains and the settings
+// store; everything the audio callback touches is allocated here, in create.
+
+#include "audio/EffectChain.h"
+#include "settings/SettingsDocument.h"
+#include "settings/SettingsStore.h"
 
 #include <cstdint>
+#include <memory>
 
 struct obs_source;
 
@@ -10,13 +16,17 @@ namespace Kelvora {
 
 struct ObsFilterState {
     obs_source* source = nullptr; // the filter's own source; kept, not used further
-    bool isRecordingMode = false;
-    uint32_t sampleRate = 48000;  // of the host's audio output, Hz
-    uint32_t channels = 1;        // of the host's audio output; recorded and logged only
+    EffectChain effectChain;
+    // Only isRecordingMode is written here (by update); the main window owns the rest.
+    AppSettings appSettings;
+    std::unique_ptr<SettingsStore> settingsStore;
+    SettingsStore* settingsStoreRef = nullptr; // the store the main window uses
+    uint32_t sampleRate = 48000;               // of the host's audio output, Hz
+    uint32_t channels = 1; // of the host's audio output; recorded and logged only
 };
 
-// Builds a state for the given output format; null when any part of it cannot be made
-// (memory). Never throws.
+// A prepared state for the host's output format, with its store on the user's default
+// settings folder; null when any part of it cannot be made. Never throws.
 ObsFilterState* createFilterState(obs_source* source, uint32_t sampleRate, uint32_t channels) noexcept;
 void destroyFilterState(ObsFilterState* state) noexcept;
 

@@ -20,10 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 // Xlib's macros (None, Bool, Status) collide with GoogleTest; these two calls are all
@@ -136,8 +138,36 @@ bool resetAudio(uint32_t sampleRate, speaker_layout speakers)
     return obs_reset_audio(&info);
 }
 
-const std::string kCreatedPrefix = "[Kelvora] filter created";
 const std::string kDestroyed = "[Kelvora] filter destroyed";
+
+// Every file below a folder with its size and modification time; empty when the folder
+// does not exist.
+using Listing = std::vector<std::tuple<std::string, std::uintmax_t, std::filesystem::file_time_type>>;
+
+Listing listFiles(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    Listing out;
+    std::error_code ec;
+    if (!fs::exists(folder, ec))
+        return out;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const auto size = it->is_regular_file(ec) ? it->file_size(ec) : 0;
+        out.emplace_back(it->path().string(), size, it->last_write_time(ec));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The settings folder of the user running the test, as the store would find it without
+// the test's own configuration folder.
+std::filesystem::path realUserSettingsFolder(const std::string& xdgConfigHome, const std::string& home)
+{
+    if (!xdgConfigHome.empty() && xdgConfigHome[0] == '/')
+        return std::filesystem::path(xdgConfigHome) / "Kelvora";
+    return std::filesystem::path(home) / ".config" / "Kelvora";
+}
 
 // --- the fixture: one host for the whole suite ----------------------------------------
 
@@ -149,6 +179,8 @@ protected:
     static inline obs_module_t* module = nullptr;
     static inline std::unique_ptr<KelvoraTest::TempDir> home;
     static inline obs_source_info inputInfo{};
+    static inline std::string userXdgConfigHome;
+    static inline std::string userHome;
 
     static void SetUpTestSuite()
     {
@@ -163,6 +195,10 @@ protected:
             return;
         }
         // Whatever the host or the module writes for the user goes into this folder.
+        if (const char* xdg = std::getenv("XDG_CONFIG_HOME"))
+            userXdgConfigHome = xdg;
+        if (const char* h = std::getenv("HOME"))
+            userHome = h;
         home = std::make_unique<KelvoraTest::TempDir>();
         setenv("HOME", home->str().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home->path() / ".config").c_str(), 1);
@@ -310,13 +346,13 @@ TEST_F(HostModule, RecordingModeDefaultsFalseAndUpdateCopiesIt)
     ASSERT_NE(filter, nullptr);
     Kelvora::ObsFilterState* state = stateOf(filter.get());
     ASSERT_NE(state, nullptr);
-    EXPECT_FALSE(state->isRecordingMode);
+    EXPECT_FALSE(state->appSettings.isRecordingMode);
 
     for (bool value : {true, false}) {
         DataPtr change(obs_data_create());
         obs_data_set_bool(change.get(), "is_recording_mode", value);
         obs_source_update(filter.get(), change.get());
-        EXPECT_EQ(state->isRecordingMode, value);
+        EXPECT_EQ(state->appSettings.isRecordingMode, value);
     }
 
     // Settings given at creation are applied as update applies them.
@@ -324,11 +360,91 @@ TEST_F(HostModule, RecordingModeDefaultsFalseAndUpdateCopiesIt)
     obs_data_set_bool(recording.get(), "is_recording_mode", true);
     SourcePtr second = createFilter("Zumari recording", recording.get());
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(stateOf(second.get())->isRecordingMode);
+    EXPECT_TRUE(stateOf(second.get())->appSettings.isRecordingMode);
+}
+
+// A test input with one filter on it: blocks pushed into the input come back, after the
+// filter, through the host's audio capture.
+class Pipeline {
+public:
+    Pipeline(uint32_t sampleRate, speaker_layout speakers, int channels)
+        : sampleRate_(sampleRate), speakers_(speakers), channels_(channels),
+          input_(obs_source_create_private(kTestInputId, "input", nullptr)), filter_(createFilter())
+    {
+        capture_.planes.resize(static_cast<size_t>(channels));
+        if (!input_ || !filter_)
+            return;
+        obs_source_filter_add(input_.get(), filter_.get());
+        obs_source_add_audio_capture_callback(input_.get(), Capture::onAudio, &capture_);
+    }
+    ~Pipeline()
+    {
+        if (!input_ || !filter_)
+            return;
+        obs_source_remove_audio_capture_callback(input_.get(), Capture::onAudio, &capture_);
+        obs_source_filter_remove(input_.get(), filter_.get());
+    }
+
+    bool ok() const { return input_ && filter_ && stateOf(filter_.get()); }
+    Kelvora::ObsFilterState& state() const { return *stateOf(filter_.get()); }
+
+    // Pushes the planes in blocks of blockFrames and returns what came out.
+    std::vector<std::vector<float>> run(const std::vector<std::vector<float>>& planes, int blockFrames)
+    {
+        {
+            std::lock_guard lock(capture_.mutex);
+            for (auto& p : capture_.planes)
+                p.clear();
+        }
+        const int frames = static_cast<int>(planes[0].size());
+        uint64_t timestamp = os_gettime_ns();
+        for (int at = 0; at < frames; at += blockFrames) {
+            const int n = std::min(blockFrames, frames - at);
+            obs_source_audio block{};
+            for (int ch = 0; ch < channels_; ++ch)
+                block.data[ch] = reinterpret_cast<const uint8_t*>(planes[static_cast<size_t>(ch)].data() + at);
+            block.frames = static_cast<uint32_t>(n);
+            block.speakers = speakers_;
+            block.format = AUDIO_FORMAT_FLOAT_PLANAR;
+            block.samples_per_sec = sampleRate_;
+            block.timestamp = timestamp;
+            timestamp += audio_frames_to_ns(sampleRate_, static_cast<uint64_t>(n));
+            obs_source_output_audio(input_.get(), &block);
+        }
+        std::lock_guard lock(capture_.mutex);
+        return capture_.planes;
+    }
+
+private:
+    uint32_t sampleRate_;
+    speaker_layout speakers_;
+    int channels_;
+    SourcePtr input_;
+    SourcePtr filter_;
+    Capture capture_;
+};
+
+// A voice-like test signal: a tone plus noise, different on every plane.
+std::vector<std::vector<float>> voicePlanes(int channels, int frames, uint32_t sampleRate)
+{
+    std::vector<std::vector<float>> planes;
+    for (int ch = 0; ch < channels; ++ch) {
+        auto tone = KelvoraTest::sine(220.0 * (ch + 1), 0.4, frames, sampleRate);
+        const auto noise = KelvoraTest::whiteNoise(0.1, frames, static_cast<uint32_t>(ch + 7));
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] += noise[i];
+        planes.push_back(std::move(tone));
+    }
+    return planes;
+}
+
+bool bitEqual(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
 // With the default presets the filter hands back exactly what came in, on every plane
-// of the host's layout.
+// of the host's layout, and its chain still measures the blocks.
 TEST_F(HostModule, DefaultPresetsPassAudioBitExact)
 {
     struct Case {
@@ -339,54 +455,72 @@ TEST_F(HostModule, DefaultPresetsPassAudioBitExact)
     for (const Case& c : {Case{44100, SPEAKERS_STEREO, 2}, Case{48000, SPEAKERS_5POINT1, 6}}) {
         SCOPED_TRACE(c.channels);
         ASSERT_TRUE(resetAudio(c.sampleRate, c.speakers));
-        SourcePtr input(obs_source_create_private(kTestInputId, "input", nullptr));
-        ASSERT_NE(input, nullptr);
-        SourcePtr filter = createFilter();
-        ASSERT_NE(filter, nullptr);
-        obs_source_filter_add(input.get(), filter.get());
-
-        Capture capture;
-        capture.planes.resize(static_cast<size_t>(c.channels));
-        obs_source_add_audio_capture_callback(input.get(), Capture::onAudio, &capture);
-
-        constexpr int kBlock = 480;
-        constexpr int kBlocks = 20;
-        std::vector<std::vector<float>> sent(static_cast<size_t>(c.channels));
-        for (int ch = 0; ch < c.channels; ++ch) {
-            // A voice-like mix: a tone plus noise, different on every plane.
-            auto tone = KelvoraTest::sine(220.0 * (ch + 1), 0.4, kBlock * kBlocks, c.sampleRate);
-            auto noise = KelvoraTest::whiteNoise(0.1, kBlock * kBlocks, static_cast<uint32_t>(ch + 7));
-            for (size_t i = 0; i < tone.size(); ++i)
-                tone[i] += noise[i];
-            sent[static_cast<size_t>(ch)] = std::move(tone);
-        }
-        uint64_t timestamp = os_gettime_ns();
-        for (int b = 0; b < kBlocks; ++b) {
-            obs_source_audio block{};
-            for (int ch = 0; ch < c.channels; ++ch)
-                block.data[ch] = reinterpret_cast<const uint8_t*>(sent[static_cast<size_t>(ch)].data() + b * kBlock);
-            block.frames = kBlock;
-            block.speakers = c.speakers;
-            block.format = AUDIO_FORMAT_FLOAT_PLANAR;
-            block.samples_per_sec = c.sampleRate;
-            block.timestamp = timestamp;
-            timestamp += audio_frames_to_ns(c.sampleRate, kBlock);
-            obs_source_output_audio(input.get(), &block);
-        }
-        obs_source_remove_audio_capture_callback(input.get(), Capture::onAudio, &capture);
-        obs_source_filter_remove(input.get(), filter.get());
-
-        std::lock_guard lock(capture.mutex);
-        for (int ch = 0; ch < c.channels; ++ch) {
-            const auto& got = capture.planes[static_cast<size_t>(ch)];
-            const auto& want = sent[static_cast<size_t>(ch)];
-            ASSERT_EQ(got.size(), want.size()) << "plane " << ch;
-            EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), [](float a, float b) {
-                return std::memcmp(&a, &b, sizeof a) == 0;
-            })) << "plane " << ch << " changed";
-        }
+        Pipeline pipeline(c.sampleRate, c.speakers, c.channels);
+        ASSERT_TRUE(pipeline.ok());
+        const auto sent = voicePlanes(c.channels, 480 * 20, c.sampleRate);
+        const auto got = pipeline.run(sent, 480);
+        for (int ch = 0; ch < c.channels; ++ch)
+            EXPECT_TRUE(bitEqual(got[static_cast<size_t>(ch)], sent[static_cast<size_t>(ch)])) << "plane " << ch;
+        EXPECT_GT(pipeline.state().effectChain.inLevelDb.load(), -20.0f) << "the chain saw no audio";
     }
     ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
+}
+
+// A preset handed to the sound-quality chain reaches the host's output: planes 0 and 1
+// take the gain, the others pass untouched. Blocks longer than the prepared tenth of a
+// second, as an input may push, are processed whole.
+TEST_F(HostModule, ChainPresetShapesTheFirstTwoPlanesOnly)
+{
+    ASSERT_TRUE(resetAudio(48000, SPEAKERS_5POINT1));
+    Pipeline pipeline(48000, SPEAKERS_5POINT1, 6);
+    ASSERT_TRUE(pipeline.ok());
+    Kelvora::EffectPreset half;
+    half.active = true;
+    half.inputGainDb = -6.0206f;
+    pipeline.state().effectChain.applyPreset(half);
+
+    const auto sent = voicePlanes(6, 48000, 48000);
+    for (int blockFrames : {480, 1024, 12000}) {
+        SCOPED_TRACE(blockFrames);
+        const auto got = pipeline.run(sent, blockFrames);
+        for (size_t ch = 0; ch < 2; ++ch) {
+            ASSERT_EQ(got[ch].size(), sent[ch].size());
+            EXPECT_NEAR(KelvoraTest::rms(got[ch]) / KelvoraTest::rms(sent[ch]), 0.5, 1e-3) << "plane " << ch;
+        }
+        for (size_t ch = 2; ch < 6; ++ch)
+            EXPECT_TRUE(bitEqual(got[ch], sent[ch])) << "plane " << ch;
+    }
+    ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
+}
+
+// Each instance owns a store on the per-user settings folder, which the test points at
+// its own temporary home; creating, updating and destroying instances writes nothing,
+// neither there nor in the real user's settings folder.
+TEST_F(HostModule, InstancesLeaveTheUsersSettingsAlone)
+{
+    const auto testFolder = home->path() / ".config" / "Kelvora";
+    const auto userFolder = realUserSettingsFolder(userXdgConfigHome, userHome);
+    const Listing userBefore = listFiles(userFolder);
+    const Listing testHomeBefore = listFiles(home->path());
+    const size_t destroyed = countLine(kDestroyed);
+
+    DataPtr recording(obs_data_create());
+    obs_data_set_bool(recording.get(), "is_recording_mode", true);
+    for (int i = 0; i < 3; ++i) {
+        SourcePtr filter = createFilter("Zumari settings", i == 1 ? recording.get() : nullptr);
+        ASSERT_NE(filter, nullptr);
+        Kelvora::ObsFilterState* state = stateOf(filter.get());
+        ASSERT_NE(state, nullptr);
+        ASSERT_NE(state->settingsStore, nullptr);
+        EXPECT_EQ(state->settingsStoreRef, state->settingsStore.get());
+        EXPECT_EQ(std::filesystem::path(state->settingsStore->folder()), testFolder);
+        obs_source_update(filter.get(), recording.get());
+    }
+    ASSERT_TRUE(waitForLineCount(kDestroyed, destroyed + 3));
+
+    EXPECT_EQ(listFiles(home->path()), testHomeBefore);
+    EXPECT_FALSE(std::filesystem::exists(testFolder));
+    EXPECT_EQ(listFiles(userFolder), userBefore) << userFolder;
 }
 
 // Runs last: shutting the host down unloads the module.
