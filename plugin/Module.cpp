@@ -2,7 +2,12 @@
 
 #include "plugin/FilterSource.h"
 
+#include "audio/DeepFilterApi.h"
+
 #include <obs-module.h>
+
+#include <filesystem>
+#include <string>
 
 // obs_module_set_pointer, obs_current_module, and obs_module_ver reporting the host
 // interface version of the headers this module was built against.
@@ -11,9 +16,47 @@ OBS_DECLARE_MODULE()
 // module's data/locale texts, "en-US" being the fallback.
 OBS_MODULE_USE_DEFAULT_LOCALE("Kelvora", "en-US")
 
+namespace {
+
+// A file in the module's data folder, or empty when it is not there.
+std::string moduleDataFile(const char* name)
+{
+    char* path = obs_module_file(name);
+    std::string out = path ? path : "";
+    bfree(path);
+    return out;
+}
+
+// A library installed beside the module file, where Windows' loader finds an imported
+// library too; empty leaves the system's library search path to find it.
+std::string libraryBesideModule(const char* fileName)
+{
+    const char* binary = obs_get_module_binary_path(obs_current_module());
+    if (!binary || !*binary)
+        return {};
+    const std::filesystem::path path = std::filesystem::path(binary).parent_path() / fileName;
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) ? path.string() : std::string();
+}
+
+// What the audio code and the window read from the installation.
+void configureFromDataFolder()
+{
+    Kelvora::configureDeepFilter(libraryBesideModule(Kelvora::kDeepFilterLibraryFile),
+                                 moduleDataFile(Kelvora::kDeepFilterModelFile));
+}
+
+} // namespace
+
 bool obs_module_load(void)
 {
     Kelvora::registerAudioFilter();
+    try {
+        configureFromDataFolder();
+    } catch (...) {
+        // Out of memory this early: the filter still loads; its neural noise filter and
+        // the window's images stay unavailable.
+    }
     blog(LOG_INFO, "[Kelvora] Plugin loaded (v1.0.0)");
     return true;
 }
