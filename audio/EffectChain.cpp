@@ -160,6 +160,20 @@ void EffectChain::prepare(double sampleRate, uint32_t /*maxBlockFrames*/)
     for (int b = 0; b < kBands; ++b)
         bandHzCache_[b] = bandGainCache_[b] = bandQCache_[b] = 0.0f;
 
+    gate_.prepare(sampleRate_);
+    comp_.prepare(sampleRate_);
+    limiter_.prepare(sampleRate_);
+    for (auto& d : denoiser_) {
+        d.prepare(sampleRate_);
+        d.setEnabled(false);
+    }
+    denoiserStrengthCache_ = -1.0f;
+    denoiserOnCache_ = false;
+    denoiserProfileCache_.fill(-97.0f);
+    // Created once per chain: the library states are costly and keep their own history.
+    if (!dfReady_)
+        dfReady_ = createDeepFilterChannels(deepFilter_);
+
     presets_.reset(EffectPreset{});
     chainOn.store(false);
 }
@@ -205,17 +219,38 @@ void EffectChain::process(float* const* planes, int planeCount, int frames) noex
 
     // 5: coefficients, before any unit runs.
     updateEqCoefficients(p.eq);
+    if (p.comp.enabled)
+        comp_.updateCoefficients(p.comp);
+    if (p.limiter.enabled)
+        limiter_.updateCoefficients(p.limiter);
+
+    // 6-8: noise filters and gate.
+    if (p.ambientNoise.enabled)
+        processAmbientFilter(planes, channels, frames, p.ambientNoise);
+    if (p.aiNoise.enabled)
+        processAiFilter(planes, channels, frames, p.aiNoise);
+    if (p.gate.enabled)
+        gate_.process(planes, channels, frames, p.gate);
 
     // 9: equaliser.
     runEqualiser(p.eq, planes, channels, frames);
 
-    // 10-11: with the compressor and limiter off their meters rest.
-    if (!p.comp.enabled) {
+    // 10-11: compressor and limiter; switched off, their meters rest. The reduction
+    // meter leaves the makeup gain out.
+    if (p.comp.enabled) {
+        comp_.process(planes, channels, frames, p.comp);
+        compEnvelopeDb.store(comp_.envelopeDb(), std::memory_order_relaxed);
+        compGainReductionDb.store(comp_.gainReductionDb(p.comp), std::memory_order_relaxed);
+    } else {
         compEnvelopeDb.store(kFloorDb, std::memory_order_relaxed);
         compGainReductionDb.store(0.0f, std::memory_order_relaxed);
     }
-    if (!p.limiter.enabled)
+    if (p.limiter.enabled) {
+        limiter_.process(planes, channels, frames, p.limiter);
+        limiterGainReductionDb.store(limiter_.gainReductionDb(), std::memory_order_relaxed);
+    } else {
         limiterGainReductionDb.store(0.0f, std::memory_order_relaxed);
+    }
 
     // 12-13: output gain and meter.
     const float outGainDb = usableGainDb(p.outputGainDb);
@@ -224,6 +259,36 @@ void EffectChain::process(float* const* planes, int planeCount, int frames) noex
     outLevelDb.store(blockLevelDb(planes, channels, frames), std::memory_order_relaxed);
 
     clearNonFiniteFilterState();
+}
+
+void EffectChain::processAmbientFilter(float* const* planes, int channels, int frames,
+                                       const AmbientNoiseSettings& a) noexcept
+{
+    // The noise power is rebuilt only when something changed; a NaN never equals its
+    // cache, so a broken value is handed over (and guarded by the units) every block.
+    bool changed = !denoiserOnCache_ || !(a.strength == denoiserStrengthCache_);
+    for (size_t b = 0; b < denoiserProfileCache_.size() && !changed; ++b)
+        changed = !(a.noiseProfile[b] == denoiserProfileCache_[b]);
+    if (changed) {
+        for (auto& d : denoiser_) {
+            d.setEnabled(true);
+            d.setStrength(a.strength);
+            d.setNoiseProfile(a.noiseProfile, sampleRate_);
+        }
+        denoiserOnCache_ = true;
+        denoiserStrengthCache_ = a.strength;
+        denoiserProfileCache_ = a.noiseProfile;
+    }
+    for (int c = 0; c < channels; ++c)
+        denoiser_[c].process(planes[c], frames);
+}
+
+void EffectChain::processAiFilter(float* const* planes, int channels, int frames, const AiNoiseSettings& a) noexcept
+{
+    for (int c = 0; c < channels; ++c) {
+        deepFilter_[c].setParameters(a.attenuationDb, a.blend);
+        deepFilter_[c].process(planes[c], frames);
+    }
 }
 
 void EffectChain::updateEqCoefficients(const EqSettings& eq) noexcept

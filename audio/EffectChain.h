@@ -7,8 +7,13 @@
 // audio thread reads in place; the on switch and the meters are plain atomics.
 
 #include "audio/Biquad.h"
+#include "audio/Compressor.h"
+#include "audio/DeepFilterChannel.h"
+#include "audio/Gate.h"
+#include "audio/Limiter.h"
 #include "audio/PresetHandoff.h"
 #include "audio/Presets.h"
+#include "audio/SpectralDenoiser.h"
 
 #include <array>
 #include <atomic>
@@ -53,6 +58,8 @@ private:
     void updateEqCoefficients(const EqSettings& eq) noexcept;
     void runEqualiser(const EqSettings& eq, float* const* planes, int channels, int frames) noexcept;
     void clearNonFiniteFilterState() noexcept;
+    void processAmbientFilter(float* const* planes, int channels, int frames, const AmbientNoiseSettings& a) noexcept;
+    void processAiFilter(float* const* planes, int channels, int frames, const AiNoiseSettings& a) noexcept;
 
     double sampleRate_ = 48000.0;
     PresetHandoff<EffectPreset> presets_;
@@ -71,6 +78,19 @@ private:
     Biquad highCut_[kMaxChannels];
     float highCutHzCache_ = 0.0f;
     float highCutQCache_ = 0.0f;
+
+    // Noise filters and dynamics.
+    SpectralDenoiser denoiser_[kMaxChannels];
+    // What was last handed to the spectral filters; -1 and -97 are never handed over, so
+    // the first processed block always hands over its settings.
+    float denoiserStrengthCache_ = -1.0f;
+    bool denoiserOnCache_ = false;
+    std::array<float, kSpectrumBands> denoiserProfileCache_{};
+    DeepFilterChannel deepFilter_[kMaxChannels];
+    bool dfReady_ = false; // both neural filter states exist
+    Gate gate_;
+    Compressor comp_;
+    Limiter limiter_;
 };
 
 } // namespace Kelvora
