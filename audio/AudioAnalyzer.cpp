@@ -1,0 +1,287 @@
+#include "audio/AudioAnalyzer.h"
+
+#include "audio/Db.h"
+
+#include <ebur128.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kelvora {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kClipMagnitude = 0.999f;
+constexpr float kMaxLufs = 4.0f;
+// Samples beyond +60 dBFS are no audio; bounding them keeps every float state finite.
+constexpr float kMaxSample = 1000.0f;
+
+constexpr int kLoudnessMode = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I
+                              // keeps the integrated state a fixed histogram instead of a
+                              // list that grows on the audio thread for ever
+                              | EBUR128_MODE_HISTOGRAM;
+
+// Makes one sample safe to analyse; reports whether it was not.
+inline bool sanitize(float& x) noexcept
+{
+    if (std::fabs(x) <= kMaxSample)
+        return false;
+    x = std::isnan(x) ? 0.0f : std::copysign(kMaxSample, x);
+    return true;
+}
+
+void makeLowPass(Biquad& s, double hz, double sr) noexcept
+{
+    const double w0 = 2.0 * kPi * hz / sr;
+    const double c = std::cos(w0);
+    const double alpha = std::sin(w0) / 1.414;
+    const double a0 = 1.0 + alpha;
+    s.b0 = s.b2 = static_cast<float>((1.0 - c) / 2.0 / a0);
+    s.b1 = static_cast<float>((1.0 - c) / a0);
+    s.a1 = static_cast<float>(-2.0 * c / a0);
+    s.a2 = static_cast<float>((1.0 - alpha) / a0);
+    s.clearState();
+}
+
+void makeHighPass(Biquad& s, double hz, double sr) noexcept
+{
+    const double w0 = 2.0 * kPi * hz / sr;
+    const double c = std::cos(w0);
+    const double alpha = std::sin(w0) / 1.414;
+    const double a0 = 1.0 + alpha;
+    s.b0 = s.b2 = static_cast<float>((1.0 + c) / 2.0 / a0);
+    s.b1 = static_cast<float>(-(1.0 + c) / a0);
+    s.a1 = static_cast<float>(-2.0 * c / a0);
+    s.a2 = static_cast<float>((1.0 - alpha) / a0);
+    s.clearState();
+}
+
+void keepFinite(Biquad& s) noexcept
+{
+    if (!std::isfinite(s.z1) || !std::isfinite(s.z2))
+        s.clearState();
+}
+
+} // namespace
+
+AudioAnalyzer::AudioAnalyzer()
+{
+    history_.fill(kFloorDb);
+    for (auto& b : spectrumDb_)
+        b.store(kFloorDb, std::memory_order_relaxed);
+}
+
+AudioAnalyzer::~AudioAnalyzer()
+{
+    if (loudness_)
+        ebur128_destroy(&loudness_);
+}
+
+void AudioAnalyzer::prepare(double sampleRate)
+{
+    sampleRate_ = (std::isfinite(sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
+    peakDecay_ = static_cast<float>(std::exp(-1.0 / (1.5 * sampleRate_)));
+
+    makeLowPass(lowBand_, 500.0, sampleRate_);
+    makeHighPass(highBand_, 4000.0, sampleRate_);
+
+    if (loudness_)
+        ebur128_destroy(&loudness_);
+    // A failed init leaves loudness at -70; every other measurement still runs.
+    loudness_ = ebur128_init(1, static_cast<unsigned long>(std::lround(sampleRate_)), kLoudnessMode);
+
+    peakHold_ = 0.0f;
+    history_.fill(kFloorDb);
+    historyIndex_ = chunkCounter_ = 0;
+    noiseFloorDb_ = kFloorDb;
+
+    blockRmsDb_.store(kFloorDb);
+    peakDb_.store(kFloorDb);
+    noiseFloorDbOut_.store(kFloorDb);
+    lowBandDb_.store(kFloorDb);
+    midBandDb_.store(kFloorDb);
+    highBandDb_.store(kFloorDb);
+    clipped_.store(false);
+    shortTermLufs_.store(kFloorLufs);
+    for (auto& b : spectrumDb_)
+        b.store(kFloorDb);
+
+    for (int k = 0; k < kFftSize; ++k)
+        window_[static_cast<size_t>(k)] = static_cast<float>(0.5 * (1.0 - std::cos(2.0 * kPi * k / (kFftSize - 1))));
+    fft_.init();
+
+    // 64 logarithmic bands from 20 Hz to half the sample rate, as FFT bin ranges.
+    const float binWidth = static_cast<float>(sampleRate_ / kFftSize);
+    const double B = (sampleRate_ / 2.0) / 20.0;
+    for (int b = 0; b < kSpectrumBands; ++b) {
+        const double lo = 20.0 * std::pow(B, static_cast<double>(b) / kSpectrumBands);
+        const double hi = 20.0 * std::pow(B, static_cast<double>(b + 1) / kSpectrumBands);
+        bandFirst_[static_cast<size_t>(b)] = std::max(1, static_cast<int>(lo / binWidth));
+        bandLast_[static_cast<size_t>(b)] = std::min(kFftSize / 2, static_cast<int>(hi / binWidth));
+    }
+
+    ring_.fill(0.0f);
+    ringWrite_ = newSamples_ = 0;
+    re_.fill(0.0f);
+    im_.fill(0.0f);
+}
+
+void AudioAnalyzer::feed(float* const* planes, int planeCount, int frames) noexcept
+{
+    if (!planes || planeCount <= 0 || !planes[0] || frames <= 0)
+        return;
+
+    if (planeCount == 1 || !planes[1]) {
+        // A mono block is one chunk whatever its length; it is read in pieces of the
+        // work buffer's size.
+        Chunk chunk;
+        for (int at = 0; at < frames; at += kChunkFrames) {
+            const int n = std::min(kChunkFrames, frames - at);
+            std::copy(planes[0] + at, planes[0] + at + n, work_.begin());
+            analysePiece(chunk, n);
+        }
+        finishChunk(chunk);
+        return;
+    }
+
+    for (int at = 0; at < frames; at += kChunkFrames) {
+        const int n = std::min(kChunkFrames, frames - at);
+        const float* l = planes[0] + at;
+        const float* r = planes[1] + at;
+        for (int i = 0; i < n; ++i)
+            work_[static_cast<size_t>(i)] = (l[i] + r[i]) * 0.5f;
+        Chunk chunk;
+        analysePiece(chunk, n);
+        finishChunk(chunk);
+    }
+}
+
+void AudioAnalyzer::analysePiece(Chunk& chunk, int n) noexcept
+{
+    float* x = work_.data();
+    double sum = 0.0, low = 0.0, high = 0.0;
+    float maxMag = chunk.maxMagnitude;
+    bool clipped = chunk.clipped;
+    for (int i = 0; i < n; ++i) {
+        clipped |= sanitize(x[i]);
+        const float s = x[i];
+        const float mag = std::fabs(s);
+        sum += static_cast<double>(s) * s;
+        maxMag = std::max(maxMag, mag);
+        clipped |= mag >= kClipMagnitude;
+        const float lo = lowBand_.processSample(s);
+        const float hi = highBand_.processSample(s);
+        low += static_cast<double>(lo) * lo;
+        high += static_cast<double>(hi) * hi;
+    }
+    keepFinite(lowBand_);
+    keepFinite(highBand_);
+    chunk.frames += n;
+    chunk.sumSquares += sum;
+    chunk.lowSquares += low;
+    chunk.highSquares += high;
+    chunk.maxMagnitude = maxMag;
+    chunk.clipped = clipped;
+
+    if (loudness_)
+        ebur128_add_frames_float(loudness_, x, static_cast<size_t>(n));
+
+    for (int i = 0; i < n; ++i) {
+        ring_[static_cast<size_t>(ringWrite_)] = x[i];
+        ringWrite_ = (ringWrite_ + 1) & (kFftSize - 1);
+    }
+}
+
+void AudioAnalyzer::finishChunk(const Chunk& chunk) noexcept
+{
+    const int n = chunk.frames;
+    if (n <= 0)
+        return;
+    const double meanSquare = chunk.sumSquares / n;
+    const double rms = std::sqrt(meanSquare);
+
+    peakHold_ *= std::pow(peakDecay_, static_cast<float>(n));
+    if (chunk.maxMagnitude > peakHold_)
+        peakHold_ = chunk.maxMagnitude;
+
+    const double lowMs = chunk.lowSquares / n;
+    const double highMs = chunk.highSquares / n;
+    const double midMs = meanSquare - lowMs - highMs;
+    const double mid = midMs > 0.0 ? std::sqrt(midMs) : 0.0;
+
+    const float levelDb = linearToDb(rms);
+    history_[static_cast<size_t>(historyIndex_)] = levelDb;
+    historyIndex_ = (historyIndex_ + 1) % kHistoryChunks;
+    ++chunkCounter_;
+    if (chunkCounter_ % kFloorRefreshChunks == 0) {
+        noiseFloorDb_ = *std::min_element(history_.begin(), history_.end());
+        // The counter only needs its phase against the refresh interval.
+        chunkCounter_ %= kFloorRefreshChunks * kHistoryChunks;
+    }
+
+    blockRmsDb_.store(levelDb, std::memory_order_relaxed);
+    peakDb_.store(linearToDb(peakHold_), std::memory_order_relaxed);
+    noiseFloorDbOut_.store(noiseFloorDb_, std::memory_order_relaxed);
+    lowBandDb_.store(linearToDb(std::sqrt(lowMs)), std::memory_order_relaxed);
+    midBandDb_.store(linearToDb(mid), std::memory_order_relaxed);
+    highBandDb_.store(linearToDb(std::sqrt(highMs)), std::memory_order_relaxed);
+    clipped_.store(chunk.clipped, std::memory_order_relaxed);
+
+    if (loudness_) {
+        double lufs = kFloorLufs;
+        if (ebur128_loudness_shortterm(loudness_, &lufs) != EBUR128_SUCCESS || !(lufs >= kFloorLufs))
+            lufs = kFloorLufs; // also the library's minus infinity for silence
+        shortTermLufs_.store(static_cast<float>(std::min(lufs, static_cast<double>(kMaxLufs))),
+                             std::memory_order_relaxed);
+    }
+
+    newSamples_ += n;
+    if (newSamples_ >= kFftSize) {
+        newSamples_ = 0;
+        computeSpectrum();
+    }
+}
+
+void AudioAnalyzer::computeSpectrum() noexcept
+{
+    for (int k = 0; k < kFftSize; ++k) {
+        re_[static_cast<size_t>(k)] =
+            ring_[static_cast<size_t>((ringWrite_ + k) & (kFftSize - 1))] * window_[static_cast<size_t>(k)];
+        im_[static_cast<size_t>(k)] = 0.0f;
+    }
+    fft_.transform(re_.data(), im_.data());
+    for (int b = 0; b < kSpectrumBands; ++b) {
+        const int first = bandFirst_[static_cast<size_t>(b)];
+        const int last = bandLast_[static_cast<size_t>(b)];
+        float db = kFloorDb;
+        if (first <= last) {
+            float power = 0.0f;
+            for (int k = first; k <= last; ++k) {
+                const float r = re_[static_cast<size_t>(k)];
+                const float i = im_[static_cast<size_t>(k)];
+                power = std::max(power, r * r + i * i);
+            }
+            db = linearToDb(std::sqrt(static_cast<double>(power)) / (kFftSize / 2));
+        }
+        spectrumDb_[static_cast<size_t>(b)].store(db, std::memory_order_relaxed);
+    }
+}
+
+AudioMetrics AudioAnalyzer::snapshot() const
+{
+    AudioMetrics m;
+    m.blockRmsDb = blockRmsDb_.load(std::memory_order_relaxed);
+    m.peakDb = peakDb_.load(std::memory_order_relaxed);
+    m.noiseFloorDb = noiseFloorDbOut_.load(std::memory_order_relaxed);
+    m.lowBandDb = lowBandDb_.load(std::memory_order_relaxed);
+    m.midBandDb = midBandDb_.load(std::memory_order_relaxed);
+    m.highBandDb = highBandDb_.load(std::memory_order_relaxed);
+    m.clipped = clipped_.load(std::memory_order_relaxed);
+    m.shortTermLufs = shortTermLufs_.load(std::memory_order_relaxed);
+    for (int b = 0; b < kSpectrumBands; ++b)
+        m.spectrumDb[static_cast<size_t>(b)] = spectrumDb_[static_cast<size_t>(b)].load(std::memory_order_relaxed);
+    return m;
+}
+
+} // namespace Kelvora

@@ -1,0 +1,74 @@
+#pragma once
+// Helpers shared by the audio benchmarks: a stereo block of speech-like test signal that
+// is restored before every pass (the units work in place, so a block run through a gain
+// over and over would drift towards infinity or zero), and the real-time counter.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace KelvoraBench {
+
+constexpr double kSampleRate = 48000.0;
+
+// Block sizes the host uses: 10 ms at 48 kHz and the host's own 1024-frame chunk.
+inline void blockSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(480)->Arg(1024);
+}
+
+class StereoBlock {
+public:
+    explicit StereoBlock(int frames, uint32_t seed = 1) : frames_(frames)
+    {
+        // A voice-like mix: a 180 Hz fundamental with harmonics, plus a little noise.
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
+        for (int c = 0; c < 2; ++c) {
+            source_[c].resize(static_cast<size_t>(frames));
+            work_[c].resize(static_cast<size_t>(frames));
+            for (int i = 0; i < frames; ++i) {
+                const double t = i / kSampleRate;
+                double v = 0.0;
+                for (int h = 1; h <= 8; ++h)
+                    v += 0.25 / h * std::sin(2.0 * 3.14159265358979323846 * 180.0 * h * t + c * 0.3);
+                source_[c][static_cast<size_t>(i)] = static_cast<float>(v) + noise(rng);
+            }
+            planes_[c] = work_[c].data();
+        }
+        restore();
+    }
+
+    // Puts the original samples back; costs a copy of the block, a small share of any unit.
+    void restore()
+    {
+        for (int c = 0; c < 2; ++c)
+            std::copy(source_[c].begin(), source_[c].end(), work_[c].begin());
+    }
+
+    float* const* planes() { return planes_; }
+    int frames() const { return frames_; }
+
+private:
+    int frames_;
+    std::vector<float> source_[2];
+    std::vector<float> work_[2];
+    float* planes_[2] = {nullptr, nullptr};
+};
+
+// Cost as a share of the block's real-time duration: rt_fraction 0.01 means the unit
+// needs 1 % of the time the block lasts. The console prints it like a time with an SI
+// prefix ("10ms" is 0.01, "120us" is 0.00012); the JSON output holds the plain number.
+// Set after the timing loop.
+inline void setRealtimeFraction(benchmark::State& state, int frames, double sampleRate = kSampleRate)
+{
+    const double audioSeconds = static_cast<double>(state.iterations()) * frames / sampleRate;
+    const auto kCpuShare = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
+    state.counters["rt_fraction"] = benchmark::Counter(audioSeconds, kCpuShare);
+}
+
+} // namespace KelvoraBench
