@@ -19,6 +19,14 @@ namespace {
 
 constexpr const char* kCommaLocale = "de_DE.UTF-8";
 
+} // namespace
+
+// The C library keeps the LOCPATH search list of a locale loaded from a private folder
+// for good; LeakSanitizer would report it at exit of the sanitized run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
+namespace {
+
 class DecimalCommaLocale : public ::testing::Test {
 protected:
     void SetUp() override {
