@@ -113,6 +113,26 @@ void makePeak(Biquad& s, float hz, float gainDb, float q, double sr) noexcept
     s.a2 = (1.0f - alpha / A) / a0;
 }
 
+// One section per channel over the block. A section's recursion is bound by latency, so
+// stereo runs both channels in one loop: two independent recursions side by side cost
+// little more than one. Each channel's arithmetic is the same as filtering it alone.
+void runSectionPair(Biquad (&s)[2], float* const* planes, int channels, int frames) noexcept
+{
+    if (channels < 2) {
+        s[0].processBlock(planes[0], frames);
+        return;
+    }
+    Biquad left = s[0], right = s[1];
+    float* l = planes[0];
+    float* r = planes[1];
+    for (int i = 0; i < frames; ++i) {
+        l[i] = left.processSample(l[i]);
+        r[i] = right.processSample(r[i]);
+    }
+    s[0] = left;
+    s[1] = right;
+}
+
 // Mean over the measured planes of each plane's RMS, accumulated in double precision.
 float blockLevelDb(const float* const* planes, int channels, int frames) noexcept
 {
@@ -343,18 +363,15 @@ void EffectChain::runEqualiser(const EqSettings& eq, float* const* planes, int c
     if (!any)
         return;
 
-    for (int c = 0; c < channels; ++c) {
-        float* x = planes[c];
-        if (low)
-            lowCut_[c].processBlock(x, frames);
-        for (int b = 0; b < kBands; ++b)
-            if (bands[b])
-                band_[b][c].processBlock(x, frames);
-        if (shelf)
-            shelf_[c].processBlock(x, frames);
-        if (high)
-            highCut_[c].processBlock(x, frames);
-    }
+    if (low)
+        runSectionPair(lowCut_, planes, channels, frames);
+    for (int b = 0; b < kBands; ++b)
+        if (bands[b])
+            runSectionPair(band_[b], planes, channels, frames);
+    if (shelf)
+        runSectionPair(shelf_, planes, channels, frames);
+    if (high)
+        runSectionPair(highCut_, planes, channels, frames);
 }
 
 // Bad audio (NaN, infinity, values near the float limit) can leave a section's state
