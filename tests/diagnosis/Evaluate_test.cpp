@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 
 using namespace Kelvora;
@@ -428,4 +429,25 @@ TEST(DiagnosisItemMaker, FillsAbsentEnglishFromJapanese)
     EXPECT_EQ(b.hintEn, "");
     EXPECT_EQ(b.key, "pop");
     EXPECT_FLOAT_EQ(b.valueDb, 1.0f);
+}
+
+TEST(DiagnosisEvaluation, RunsOnItsOwnCopyWhileTheRecordStartsOver)
+{
+    DiagnosisCapture live = goodRecord();
+    const DiagnosisResult expected = DiagnosisEvaluator{}.evaluate(live);
+    auto task = std::async(std::launch::async, [copy = live] { return DiagnosisEvaluator{}.evaluate(copy); });
+    // Meanwhile the window cancels and starts a new run on the same record.
+    for (int i = 0; i < 50; ++i) {
+        live.reset();
+        live.step = DiagnosisStep::Normal;
+        for (int k = 0; k < kMaxFramesPerStep; ++k)
+            live.addFrame(snapshot(-80.0f));
+    }
+    const DiagnosisResult r = task.get();
+    ASSERT_EQ(r.items.size(), expected.items.size());
+    for (size_t i = 0; i < r.items.size(); ++i) {
+        EXPECT_EQ(r.items[i].status, expected.items[i].status) << r.items[i].key;
+        EXPECT_FLOAT_EQ(r.items[i].valueDb, expected.items[i].valueDb) << r.items[i].key;
+    }
+    EXPECT_EQ(r.summary, expected.summary);
 }
