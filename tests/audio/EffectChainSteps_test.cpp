@@ -184,6 +184,30 @@ TEST_F(ChainSteps, GateFollowsTheNoiseFiltersAndPrecedesTheCompressor)
         ASSERT_NEAR(planes[0][i], in[0][i - 1024], 1e-5f) << i;
 }
 
+TEST_F(ChainSteps, NewSpectralSettingsTakeEffectWithoutRestartingTheFrames)
+{
+    // Strength 0 only delays; switching to a tiny strength must not bring back the
+    // 1024 silent samples of a fresh start, nor a click.
+    EffectPreset p = activePreset();
+    p.ambientNoise.enabled = true;
+    p.ambientNoise.strength = 0.0f;
+    p.ambientNoise.noiseProfile.fill(-90.0f);
+    auto chain = prepared(p);
+    Planes planes{sine(440.0, 0.3, 9600), sine(440.0, 0.3, 9600)};
+    const auto in = planes;
+    Planes first{std::vector<float>(planes[0].begin(), planes[0].begin() + 4800),
+                 std::vector<float>(planes[1].begin(), planes[1].begin() + 4800)};
+    run(*chain, first, 480);
+    p.ambientNoise.strength = 0.01f;
+    p.ambientNoise.noiseProfile[10] = -91.0f;
+    chain->applyPreset(p);
+    Planes second{std::vector<float>(planes[0].begin() + 4800, planes[0].end()),
+                  std::vector<float>(planes[1].begin() + 4800, planes[1].end())};
+    run(*chain, second, 480);
+    for (size_t i = 0; i < second[0].size(); ++i)
+        ASSERT_NEAR(second[0][i], in[0][4800 + i - 1024], 1e-3f) << i;
+}
+
 TEST_F(ChainSteps, NeuralFilterRunsOnBothChannelsWhenItsLibraryIsThere)
 {
     EffectPreset p = activePreset();
