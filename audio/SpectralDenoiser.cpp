@@ -41,18 +41,7 @@ void SpectralDenoiser::prepare(double sampleRate) noexcept
     sampleRate_ = sampleRate > 0.0 ? sampleRate : 48000.0;
     for (int k = 0; k < kFrameSize; ++k)
         window_[k] = static_cast<float>(std::sin(kPi * (k + 0.5) / kFrameSize));
-    for (int k = 0; k < kHop; ++k) {
-        const double phase = -2.0 * kPi * k / kFrameSize;
-        twiddleCos_[k] = static_cast<float>(std::cos(phase));
-        twiddleSin_[k] = static_cast<float>(std::sin(phase));
-    }
-    for (int k = 0; k < kFrameSize; ++k) {
-        int r = 0;
-        for (int bit = 1, rev = kFrameSize >> 1; bit < kFrameSize; bit <<= 1, rev >>= 1)
-            if (k & bit)
-                r |= rev;
-        bitReversed_[k] = static_cast<uint16_t>(r);
-    }
+    fft_.init();
     reset();
 }
 
@@ -120,43 +109,13 @@ void SpectralDenoiser::process(float* samples, int frames) noexcept
     }
 }
 
-void SpectralDenoiser::transform(bool inverse) noexcept
-{
-    for (int k = 0; k < kFrameSize; ++k) {
-        const int r = bitReversed_[static_cast<size_t>(k)];
-        if (r > k) {
-            std::swap(re_[static_cast<size_t>(k)], re_[static_cast<size_t>(r)]);
-            std::swap(im_[static_cast<size_t>(k)], im_[static_cast<size_t>(r)]);
-        }
-    }
-    const float sign = inverse ? -1.0f : 1.0f;
-    for (int len = 2; len <= kFrameSize; len <<= 1) {
-        const int half = len >> 1;
-        const int step = kFrameSize / len;
-        for (int start = 0; start < kFrameSize; start += len) {
-            for (int j = 0; j < half; ++j) {
-                const float wr = twiddleCos_[static_cast<size_t>(j * step)];
-                const float wi = sign * twiddleSin_[static_cast<size_t>(j * step)];
-                const size_t a = static_cast<size_t>(start + j);
-                const size_t b = a + static_cast<size_t>(half);
-                const float vr = re_[b] * wr - im_[b] * wi;
-                const float vi = re_[b] * wi + im_[b] * wr;
-                re_[b] = re_[a] - vr;
-                im_[b] = im_[a] - vi;
-                re_[a] += vr;
-                im_[a] += vi;
-            }
-        }
-    }
-}
-
 void SpectralDenoiser::processFrame() noexcept
 {
     for (size_t k = 0; k < kFrameSize; ++k) {
         re_[k] = inputFrame_[k] * window_[k];
         im_[k] = 0.0f;
     }
-    transform(false);
+    fft_.transform(re_.data(), im_.data());
 
     const float strength = strength_;
     for (size_t k = 0; k < kBins; ++k) {
@@ -177,11 +136,15 @@ void SpectralDenoiser::processFrame() noexcept
         re_[k] *= gain;
         im_[k] *= gain;
     }
+    // Conjugate-symmetric spectrum, then the inverse transform as the forward one of the
+    // conjugate: only the real part is kept, so the final conjugation is not needed.
     for (size_t k = 1; k < kHop; ++k) {
         re_[kFrameSize - k] = re_[k];
         im_[kFrameSize - k] = -im_[k];
     }
-    transform(true);
+    for (float& v : im_)
+        v = -v;
+    fft_.transform(re_.data(), im_.data());
 
     constexpr float scale = 1.0f / kFrameSize;
     for (size_t k = 0; k < kFrameSize; ++k)

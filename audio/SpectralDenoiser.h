@@ -5,6 +5,7 @@
 // the preset's 64-band profile, learned from a silence recording in the analyser's bands.
 // Every input sample leaves the unit 1024 samples later.
 
+#include "audio/Fft.h"
 #include "audio/Presets.h"
 
 #include <array>
@@ -46,7 +47,6 @@ public:
 
 private:
     void processFrame() noexcept;
-    void transform(bool inverse) noexcept;
 
     std::array<float, kFrameSize> inputFrame_{};
     std::array<float, kFrameSize> accumulator_{};
@@ -58,10 +58,7 @@ private:
     std::array<float, kBins> noisePower_{};
     std::array<float, kBins> prevGain_{};
     std::array<float, kBins> prevMagnitude_{};
-    // FFT tables: e^(-2 pi i k / 1024) for k < 512, and the bit-reversed index of each slot.
-    std::array<float, kHop> twiddleCos_{};
-    std::array<float, kHop> twiddleSin_{};
-    std::array<uint16_t, kFrameSize> bitReversed_{};
+    Fft<kFrameSize> fft_;
     float strength_ = 0.75f;
     bool enabled_ = false;
     double sampleRate_ = 48000.0;

@@ -1,3 +1,4 @@
+#include "audio/AudioAnalyzer.h"
 #include "audio/SpectralDenoiser.h"
 
 #include "support/RealtimeGuard.h"
@@ -112,6 +113,58 @@ TEST(SpectralDenoiser, NothingLearnedKeepsTheVoice)
     for (double hz : {150.0, 450.0, 1200.0})
         EXPECT_NEAR(20.0 * std::log10(toneAmplitude(tail, hz, kRate) / toneAmplitude(delayed, hz, kRate)), 0.0, 0.3)
             << hz << " Hz";
+}
+
+namespace {
+// What noise learning does: the per-band mean, in dB, of the analyser's spectra of a
+// recording of the room alone, snapshot after snapshot.
+Profile learnProfile(const std::vector<float>& room)
+{
+    auto analyser = std::make_unique<AudioAnalyzer>();
+    analyser->prepare(kRate);
+    std::vector<double> sum(kSpectrumBands, 0.0);
+    int snapshots = 0;
+    auto left = room, right = room;
+    for (size_t at = 0; at + 480 <= room.size(); at += 480) {
+        float* planes[2] = {left.data() + at, right.data() + at};
+        analyser->feed(planes, 2, 480);
+        if (at < 4800)
+            continue; // the first spectra still hold the silence before the recording
+        const AudioMetrics m = analyser->snapshot();
+        for (int b = 0; b < kSpectrumBands; ++b)
+            sum[static_cast<size_t>(b)] += m.spectrumDb[static_cast<size_t>(b)];
+        ++snapshots;
+    }
+    Profile p;
+    for (int b = 0; b < kSpectrumBands; ++b)
+        p[static_cast<size_t>(b)] = static_cast<float>(sum[static_cast<size_t>(b)] / snapshots);
+    return p;
+}
+} // namespace
+
+TEST(SpectralDenoiser, LearnedNoiseIsSuppressedWhileAToneAboveItKeepsItsLevel)
+{
+    const Profile profile = learnProfile(whiteNoise(0.02, 96000, 21));
+
+    // The same kind of noise later (another stretch of it), alone and under a tone.
+    const auto noise = whiteNoise(0.02, 144000, 22);
+    auto d = makeDenoiser(1.0f, profile);
+    auto out = noise;
+    runBlocks(*d, out, 480);
+    const size_t settle = 48000;
+    const double lossDb = rmsDb(noise, settle) - rmsDb(out, settle);
+    EXPECT_GT(lossDb, 15.0) << "the learned noise keeps more than 3 % of its power";
+
+    auto mixed = sine(1000.0, 0.1, 144000);
+    for (size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] += noise[i];
+    const auto tone = sine(1000.0, 0.1, 144000);
+    auto d2 = makeDenoiser(1.0f, profile);
+    auto outMixed = mixed;
+    runBlocks(*d2, outMixed, 480);
+    const double toneIn = toneAmplitude(tone, 1000.0, kRate, settle);
+    const double toneOut = toneAmplitude(outMixed, 1000.0, kRate, settle);
+    EXPECT_NEAR(20.0 * std::log10(toneOut / toneIn), 0.0, 0.3) << "the tone above the noise lost level";
 }
 
 TEST(SpectralDenoiser, NoisePowerFollowsTheProfileBands)
