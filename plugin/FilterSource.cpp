@@ -65,7 +65,7 @@ obs_properties_t* filterGetProperties(void*) noexcept
 obs_audio_data* filterAudio(void* data, obs_audio_data* audio) noexcept
 {
     auto* state = static_cast<ObsFilterState*>(data);
-    if (!state || !audio)
+    if (!state || !state->analyzer || !audio)
         return audio;
     float* planes[MAX_AV_PLANES] = {};
     int planeCount = 0;
@@ -79,6 +79,8 @@ obs_audio_data* filterAudio(void* data, obs_audio_data* audio) noexcept
 
     DenormalGuard denormals;
     state->effectChain.process(planes, planeCount, frames);
+    // Last, so that it measures what leaves the filter.
+    state->analyzer->feed(planes, planeCount, frames);
     return audio;
 }
 

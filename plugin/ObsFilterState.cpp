@@ -18,12 +18,14 @@ ObsFilterState* createFilterState(obs_source* source, uint32_t sampleRate, uint3
     try {
         state = new (memory) ObsFilterState{};
         state->source = source;
+        state->analyzer = std::make_unique<AudioAnalyzer>();
         state->settingsStore = std::make_unique<SettingsStore>(std::string());
         state->settingsStoreRef = state->settingsStore.get();
         state->sampleRate = sampleRate;
         state->channels = channels;
         // The chains size their buffers for a tenth of a second.
         const double rate = static_cast<double>(sampleRate);
+        state->analyzer->prepare(rate);
         state->effectChain.prepare(rate, sampleRate / 10);
         return state;
     } catch (...) {

@@ -3,6 +3,7 @@
 // callback and what the main window points to. It owns both chains and the settings
 // store; everything the audio callback touches is allocated here, in create.
 
+#include "audio/AudioAnalyzer.h"
 #include "audio/EffectChain.h"
 #include "settings/SettingsDocument.h"
 #include "settings/SettingsStore.h"
@@ -14,8 +15,13 @@ struct obs_source;
 
 namespace Kelvora {
 
+static_assert(alignof(AudioAnalyzer) >= 64);
+
 struct ObsFilterState {
     obs_source* source = nullptr; // the filter's own source; kept, not used further
+    // Its own 64-byte-aligned allocation (the type is over-aligned), so the state itself
+    // needs no more than ordinary alignment for it.
+    std::unique_ptr<AudioAnalyzer> analyzer;
     EffectChain effectChain;
     // Only isRecordingMode is written here (by update); the main window owns the rest.
     AppSettings appSettings;

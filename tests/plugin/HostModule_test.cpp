@@ -444,7 +444,7 @@ bool bitEqual(const std::vector<float>& a, const std::vector<float>& b)
 }
 
 // With the default presets the filter hands back exactly what came in, on every plane
-// of the host's layout, and its chain still measures the blocks.
+// of the host's layout, and its chain and analyser still measure the blocks.
 TEST_F(HostModule, DefaultPresetsPassAudioBitExact)
 {
     struct Case {
@@ -462,12 +462,13 @@ TEST_F(HostModule, DefaultPresetsPassAudioBitExact)
         for (int ch = 0; ch < c.channels; ++ch)
             EXPECT_TRUE(bitEqual(got[static_cast<size_t>(ch)], sent[static_cast<size_t>(ch)])) << "plane " << ch;
         EXPECT_GT(pipeline.state().effectChain.inLevelDb.load(), -20.0f) << "the chain saw no audio";
+        EXPECT_GT(pipeline.state().analyzer->snapshot().blockRmsDb, -20.0f) << "the analyser saw no audio";
     }
     ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
 }
 
 // A preset handed to the sound-quality chain reaches the host's output: planes 0 and 1
-// take the gain, the others pass untouched. Blocks longer than the prepared tenth of a
+// take the gain, the others pass untouched, and the analyser reads the result. Blocks longer than the prepared tenth of a
 // second, as an input may push, are processed whole.
 TEST_F(HostModule, ChainPresetShapesTheFirstTwoPlanesOnly)
 {
@@ -489,6 +490,18 @@ TEST_F(HostModule, ChainPresetShapesTheFirstTwoPlanesOnly)
         }
         for (size_t ch = 2; ch < 6; ++ch)
             EXPECT_TRUE(bitEqual(got[ch], sent[ch])) << "plane " << ch;
+
+        // The analyser measures what leaves the filter: its last chunk is the mean of
+        // the processed planes 0 and 1 over the block's last chunk.
+        const int total = static_cast<int>(sent[0].size());
+        const int lastBlock = total % blockFrames ? total % blockFrames : blockFrames;
+        const int lastChunk = lastBlock % 512 ? lastBlock % 512 : 512;
+        std::vector<float> mean(static_cast<size_t>(lastChunk));
+        for (size_t i = 0; i < mean.size(); ++i) {
+            const size_t at = got[0].size() - mean.size() + i;
+            mean[i] = 0.5f * (got[0][at] + got[1][at]);
+        }
+        EXPECT_NEAR(pipeline.state().analyzer->snapshot().blockRmsDb, KelvoraTest::rmsDb(mean), 0.05);
     }
     ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
 }
