@@ -81,6 +81,27 @@ void BM_AudioAnalyzer_Feed(benchmark::State& state)
     setRealtimeFraction(state, frames);
 }
 
+// The part of the host callback this chain and the analyser make up: the chain with
+// gains and equaliser on, then the analyser on its output.
+void BM_ChainThenAnalyzer(benchmark::State& state)
+{
+    Kelvora::DenormalGuard ftz;
+    const int frames = static_cast<int>(state.range(0));
+    Kelvora::EffectChain chain;
+    chain.prepare(kSampleRate, static_cast<uint32_t>(kSampleRate / 10));
+    chain.applyPreset(gainsAndEqualiser());
+    auto analyzer = std::make_unique<Kelvora::AudioAnalyzer>();
+    analyzer->prepare(kSampleRate);
+    StereoBlock block(frames);
+    for (auto _ : state) {
+        block.restore();
+        chain.process(block.planes(), 2, frames);
+        analyzer->feed(block.planes(), 2, frames);
+        benchmark::ClobberMemory();
+    }
+    setRealtimeFraction(state, frames);
+}
+
 // The restore copy alone, to read the figures above against.
 void BM_StereoBlockRestore(benchmark::State& state)
 {
@@ -95,6 +116,7 @@ BENCHMARK(BM_EffectChain_Defaults)->Apply(blockSizes);
 BENCHMARK(BM_EffectChain_ActiveDefaults)->Apply(blockSizes);
 BENCHMARK(BM_EffectChain_GainsAndEqualiser)->Apply(blockSizes);
 BENCHMARK(BM_AudioAnalyzer_Feed)->Apply(blockSizes);
+BENCHMARK(BM_ChainThenAnalyzer)->Apply(blockSizes);
 BENCHMARK(BM_StereoBlockRestore)->Apply(blockSizes);
 
 } // namespace
