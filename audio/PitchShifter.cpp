@@ -10,9 +10,25 @@
 #include <limits>
 #include <thread>
 
+#if defined(__linux__) && defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace Kelvora {
 
 namespace {
+
+#if defined(__linux__) && defined(__SSE__)
+// Some Linux distributions link libSoundTouch with -ffast-math, whose start-up code
+// switches the thread that loads the library (the host's, when it loads this plug-in) to
+// flush-to-zero and denormals-are-zero for good. The plug-in must not change the host's
+// float mode behind its back; the audio callback sets its own for its own scope. The
+// dependency's initialiser has run before this one, so the two bits are put back here.
+[[maybe_unused]] const bool kHostFloatModeRestored = [] {
+    _mm_setcsr(_mm_getcsr() & ~0x8040u);
+    return true;
+}();
+#endif
 
 constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
 constexpr int kFree = 0;
