@@ -25,7 +25,7 @@ using KelvoraTest::TempDir;
 
 namespace {
 
-constexpr int kPresets = 300; // makes one save long enough to be hit in its middle
+constexpr int kPresets = 80; // a file large enough that a kill can tear its writing
 
 long generationOf(const std::string& mark)
 {
@@ -103,11 +103,29 @@ TEST(SettingsStoreCrash, KilledWriterLeavesTheOldOrTheNewDocument)
     }
     ASSERT_TRUE(store.save(doc));
 
+    // How long the writer takes from its start to its first finished save, on this
+    // machine and build (sanitizers make it many times slower): the kills are spread
+    // over two such spans, so that they land in starts, loads, writes and renames.
+    const auto started = std::chrono::steady_clock::now();
+    const Writer probe = startWriter(dir.str());
+    ASSERT_GT(probe.pid, 0);
+    char first = 0;
+    while (::read(probe.out, &first, 1) == 1 && first != '\n') {
+    }
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    ::kill(probe.pid, SIGKILL);
+    ::waitpid(probe.pid, nullptr, 0);
+    const long probed = lastReported(probe.out, 1);
+    ASSERT_EQ(first, '\n') << "the writer never finished a save";
+
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayUs(0, 80000);
-    long current = 0;
+    std::uniform_int_distribution<long> delayUs(0, 2 * static_cast<long>(span.count()));
+    const std::optional<SettingsDocument> afterProbe = SettingsStore::tryLoadFile(store.settingsPath());
+    ASSERT_TRUE(afterProbe.has_value());
+    long current = wholeGeneration(*afterProbe);
+    ASSERT_TRUE(current == probed || current == probed + 1) << current << " after " << probed;
     int killedMidSave = 0, killedBetweenSaves = 0, tornTemporary = 0;
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 80; ++round) {
         const Writer w = startWriter(dir.str());
         ASSERT_GT(w.pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
@@ -126,15 +144,18 @@ TEST(SettingsStoreCrash, KilledWriterLeavesTheOldOrTheNewDocument)
         if (pathExists(store.backupPath())) {
             const std::optional<SettingsDocument> backup = SettingsStore::tryLoadFile(store.backupPath());
             ASSERT_TRUE(backup.has_value()) << "round " << round << ": torn backup";
-            EXPECT_GE(wholeGeneration(*backup), 0);
+            // The file the latest save replaced (the same file when the kill came between
+            // the backup and the rename), or the first file, made before the writer ran.
+            const long b = wholeGeneration(*backup);
+            EXPECT_TRUE(b == g || b == g - 1 || backup->presets.empty())
+                << "round " << round << ": backup of generation " << b << " beside " << g;
         }
         if (pathExists(store.temporaryPath()) && !SettingsStore::tryLoadFile(store.temporaryPath()))
             ++tornTemporary;
         (g == reported + 1 ? killedMidSave : killedBetweenSaves)++;
         current = g;
     }
-    EXPECT_GT(current, 0) << "the writer never finished a save; the kills came too early";
-    std::printf("generations %ld; kills between the rename and the report %d, elsewhere %d, "
+    std::printf("span %ld us; generations %ld; kills between the rename and the report %d, elsewhere %d, "
                 "while the temporary file was half written %d\n",
-                current, killedMidSave, killedBetweenSaves, tornTemporary);
+                static_cast<long>(span.count()), current, killedMidSave, killedBetweenSaves, tornTemporary);
 }
