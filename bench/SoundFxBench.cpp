@@ -1,0 +1,196 @@
+// Per-block cost of each voice effect, of the whole sound-effects chain with all five on,
+// and of the whole filter road (sound-quality chain, sound-effects chain, analyser) with
+// both chains fully on; stereo at 48 kHz, flush-to-zero on as in the host callback.
+
+#include "BenchCommon.h"
+
+#include "audio/AudioAnalyzer.h"
+#include "audio/DelayEffect.h"
+#include "audio/DenormalGuard.h"
+#include "audio/EffectChain.h"
+#include "audio/Modulation.h"
+#include "audio/PitchShifter.h"
+#include "audio/RadioEffect.h"
+#include "audio/Reverb.h"
+#include "audio/SoundFxChain.h"
+
+#include <memory>
+
+namespace {
+
+using namespace KelvoraBench;
+using Kelvora::SoundFxPreset;
+
+// Every effect on, with settings that keep each one busy: both pitch layers, tilt and
+// formant equaliser, a flanger (the costliest modulation), radio, echo and a reverb with
+// low cut and ducking.
+SoundFxPreset allFiveEffects()
+{
+    SoundFxPreset p;
+    p.inputGainDb = 2.0f;
+    p.outputGainDb = -1.0f;
+    auto& pitch = p.pitch;
+    pitch.enabled = true;
+    pitch.semitonesA = 4.0f;
+    pitch.formantShiftA = 0.3f;
+    pitch.wetMix = 0.9f;
+    pitch.layerBEnabled = true;
+    pitch.semitonesB = -5.0f;
+    pitch.mixAB = 0.4f;
+    pitch.formantEqEnabled = true;
+    for (auto& band : pitch.fband)
+        band.gainDb = 3.0f;
+    p.mod.enabled = true;
+    p.mod.type = static_cast<int32_t>(Kelvora::ModType::Flanger);
+    p.mod.depth = 0.7f;
+    p.mod.feedback = 0.5f;
+    p.radio.enabled = true;
+    p.radio.overdrive = 0.4f;
+    p.delay.enabled = true;
+    p.delay.timeMs = 220.0f;
+    p.delay.feedback = 0.4f;
+    p.reverb.enabled = true;
+    p.reverb.roomSize = 0.8f;
+    p.reverb.lowCutHz = 200.0f;
+    p.reverb.duckingAmount = 0.3f;
+    return p;
+}
+
+// The sound-quality chain with every section on; the neural filter runs only where its
+// library is installed (elsewhere the chain skips it, as in the host).
+Kelvora::EffectPreset everySoundQualitySection()
+{
+    Kelvora::EffectPreset p;
+    p.active = true;
+    p.inputGainDb = 3.0f;
+    p.outputGainDb = -2.0f;
+    p.ambientNoise.enabled = true;
+    p.ambientNoise.strength = 0.8f;
+    p.ambientNoise.noiseProfile.fill(-60.0f);
+    p.aiNoise.enabled = true;
+    p.gate.enabled = true;
+    p.gate.thresholdDb = -50.0f;
+    auto& eq = p.eq;
+    eq.enabled = true;
+    eq.lowCutEnabled = true;
+    eq.highShelfEnabled = true;
+    eq.highShelfGainDb = 3.0f;
+    eq.highCutEnabled = true;
+    const float centres[5] = {200.0f, 500.0f, 1200.0f, 3000.0f, 7000.0f};
+    for (size_t b = 0; b < 5; ++b)
+        eq.notchBands[b] = {true, centres[b], b % 2 ? 2.0f : -3.0f, 2.0f};
+    p.comp.enabled = true;
+    p.comp.thresholdDb = -24.0f;
+    p.comp.ratio = 3.0f;
+    p.comp.kneeDb = 6.0f;
+    p.comp.makeupGainDb = 4.0f;
+    p.limiter.enabled = true;
+    p.limiter.ceilingDb = -6.0f;
+    return p;
+}
+
+// Runs one effect unit over a restored block per iteration.
+template <typename Unit, typename Settings>
+void runUnit(benchmark::State& state, Unit& unit, const Settings& s)
+{
+    Kelvora::DenormalGuard ftz;
+    const int frames = static_cast<int>(state.range(0));
+    StereoBlock block(frames);
+    for (auto _ : state) {
+        block.restore();
+        unit.process(block.planes(), 2, frames, s);
+        benchmark::DoNotOptimize(block.planes()[0][0]);
+    }
+    setRealtimeFraction(state, frames);
+}
+
+void BM_FxPitchTwoLayersWithFormants(benchmark::State& state)
+{
+    auto unit = std::make_unique<Kelvora::PitchShifter>();
+    unit->prepare(kSampleRate);
+    const auto s = allFiveEffects().pitch;
+    unit->setPitches(s.semitonesA, s.semitonesB);
+    runUnit(state, *unit, s);
+}
+
+void BM_FxModulation(benchmark::State& state)
+{
+    auto unit = std::make_unique<Kelvora::Modulation>();
+    unit->prepare(kSampleRate);
+    auto s = allFiveEffects().mod;
+    s.type = static_cast<int32_t>(state.range(1));
+    state.SetLabel(s.type == 0 ? "chorus" : s.type == 1 ? "flanger" : "tremolo");
+    runUnit(state, *unit, s);
+}
+
+void BM_FxRadio(benchmark::State& state)
+{
+    Kelvora::RadioEffect unit;
+    unit.prepare(kSampleRate);
+    runUnit(state, unit, allFiveEffects().radio);
+}
+
+void BM_FxDelay(benchmark::State& state)
+{
+    auto unit = std::make_unique<Kelvora::DelayEffect>();
+    unit->prepare(kSampleRate);
+    runUnit(state, *unit, allFiveEffects().delay);
+}
+
+void BM_FxReverb(benchmark::State& state)
+{
+    auto unit = std::make_unique<Kelvora::Reverb>();
+    unit->prepare(kSampleRate);
+    runUnit(state, *unit, allFiveEffects().reverb);
+}
+
+void BM_SoundFxChainAllFive(benchmark::State& state)
+{
+    Kelvora::DenormalGuard ftz;
+    const int frames = static_cast<int>(state.range(0));
+    auto chain = std::make_unique<Kelvora::SoundFxChain>();
+    chain->prepare(kSampleRate, static_cast<uint32_t>(kSampleRate / 10));
+    chain->applyPreset(allFiveEffects());
+    StereoBlock block(frames);
+    for (auto _ : state) {
+        block.restore();
+        chain->process(block.planes(), 2, frames);
+        benchmark::DoNotOptimize(block.planes()[0][0]);
+    }
+    setRealtimeFraction(state, frames);
+}
+
+// What the host's audio callback runs per block, both chains fully on.
+void BM_FilterRoadBothChainsOn(benchmark::State& state)
+{
+    const int frames = static_cast<int>(state.range(0));
+    auto quality = std::make_unique<Kelvora::EffectChain>();
+    auto effects = std::make_unique<Kelvora::SoundFxChain>();
+    auto analyzer = std::make_unique<Kelvora::AudioAnalyzer>();
+    quality->prepare(kSampleRate, static_cast<uint32_t>(kSampleRate / 10));
+    effects->prepare(kSampleRate, static_cast<uint32_t>(kSampleRate / 10));
+    analyzer->prepare(kSampleRate);
+    quality->applyPreset(everySoundQualitySection());
+    quality->chainOn = true;
+    effects->applyPreset(allFiveEffects());
+    StereoBlock block(frames);
+    for (auto _ : state) {
+        block.restore();
+        Kelvora::DenormalGuard ftz;
+        quality->process(block.planes(), 2, frames);
+        effects->process(block.planes(), 2, frames);
+        analyzer->feed(block.planes(), 2, frames);
+        benchmark::DoNotOptimize(block.planes()[0][0]);
+    }
+    setRealtimeFraction(state, frames);
+}
+
+} // namespace
+
+BENCHMARK(BM_FxPitchTwoLayersWithFormants)->Apply(blockSizes);
+BENCHMARK(BM_FxModulation)->ArgsProduct({{480, 1024}, {0, 1, 2}});
+BENCHMARK(BM_FxRadio)->Apply(blockSizes);
+BENCHMARK(BM_FxDelay)->Apply(blockSizes);
+BENCHMARK(BM_FxReverb)->Apply(blockSizes);
+BENCHMARK(BM_SoundFxChainAllFive)->Apply(blockSizes);
+BENCHMARK(BM_FilterRoadBothChainsOn)->Apply(blockSizes);
