@@ -1,5 +1,6 @@
 #include "settings/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -329,28 +330,32 @@ namespace {
 void writeEscaped(std::ostream& out, const std::string& s) {
     static const char kHex[] = "0123456789abcdef";
     out.put('"');
-    for (char ch : s) {
-        auto byte = static_cast<unsigned char>(ch);
-        switch (ch) {
+    size_t runStart = 0; // bytes that go out unchanged are written in runs
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(s[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+        out.write(s.data() + runStart, static_cast<std::streamsize>(i - runStart));
+        runStart = i + 1;
+        switch (byte) {
         case '"': out.write("\\\"", 2); break;
         case '\\': out.write("\\\\", 2); break;
         case '\n': out.write("\\n", 2); break;
         case '\r': out.write("\\r", 2); break;
         case '\t': out.write("\\t", 2); break;
-        default:
-            if (byte < 0x20) {
-                const char esc[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-                out.write(esc, 6);
-            } else {
-                out.put(ch);
-            }
+        default: {
+            const char esc[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+            out.write(esc, 6);
+        }
         }
     }
+    out.write(s.data() + runStart, static_cast<std::streamsize>(s.size() - runStart));
     out.put('"');
 }
 
 void writeIndent(JsonWriter& w) {
-    for (int i = 0; i < w.depth * w.indent; ++i) w.out.put(' ');
+    static const std::string kSpaces(256, ' ');
+    for (int n = w.depth * w.indent; n > 0; n -= static_cast<int>(kSpaces.size()))
+        w.out.write(kSpaces.data(), std::min<std::streamsize>(n, static_cast<std::streamsize>(kSpaces.size())));
 }
 
 } // namespace
