@@ -1,0 +1,297 @@
+#include "UiTestSupport.h"
+
+#include "ui/widgets/EqCurveDisplay.h"
+
+#include <QSignalSpy>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace Kelvora;
+using namespace KelvoraTest;
+
+namespace {
+
+constexpr double kW = 800.0;
+constexpr double kH = 150.0; // plot height at the fixed widget height of 166
+
+struct EqCurveDisplayTest : ::testing::Test {
+    EqCurveDisplay display;
+    QSignalSpy bandSpy{&display, &EqCurveDisplay::notchBandChanged};
+    QSignalSpy lowSpy{&display, &EqCurveDisplay::lowCutChanged};
+    QSignalSpy highSpy{&display, &EqCurveDisplay::highCutChanged};
+    EqCurveDisplayTest() { display.resize(static_cast<int>(kW), 166); }
+
+    NotchBand& band(int i) { return display.eq.notchBands[static_cast<size_t>(i)]; }
+    void enableBand(int i, float hz, float gainDb, float q = 4.0f)
+    {
+        band(i) = NotchBand{true, hz, gainDb, q};
+    }
+    QPointF handleOf(int kind, int bandIdx = -1)
+    {
+        for (const auto& h : display.handles())
+            if (h.kind == kind && h.band == bandIdx)
+                return h.pos;
+        ADD_FAILURE() << "no handle";
+        return {};
+    }
+};
+
+double xOf(double hz)
+{
+    return kW * (std::log10(hz) - std::log10(50.0)) / (std::log10(20000.0) - std::log10(50.0));
+}
+
+} // namespace
+
+TEST_F(EqCurveDisplayTest, GeometryMapsFrequencyGainAndSpectrum)
+{
+    EXPECT_EQ(display.plotHeight(), kH);
+    EXPECT_NEAR(display.xOfHz(50), 0.0, 1e-9);
+    EXPECT_NEAR(display.xOfHz(20000), kW, 1e-9);
+    EXPECT_NEAR(display.xOfHz(20), -0.153 * kW, 0.001 * kW);
+    EXPECT_NEAR(display.xOfHz(0), display.xOfHz(1), 1e-12);
+    EXPECT_NEAR(display.yOfEqGain(0), kH / 2, 1e-4);
+    EXPECT_NEAR(display.yOfEqGain(18), 0, 1e-4);
+    EXPECT_NEAR(display.yOfEqGain(30), 0, 1e-4);
+    EXPECT_NEAR(display.yOfEqGain(-25), kH, 1e-4);
+    EXPECT_NEAR(display.yOfSpectrum(0), 0, 1e-4);
+    EXPECT_NEAR(display.yOfSpectrum(-35), kH / 2, 1e-4);
+    EXPECT_NEAR(display.yOfSpectrum(-96), kH, 1e-4);
+    EXPECT_LT(display.yOfSpectrum(6), 0);
+}
+
+TEST_F(EqCurveDisplayTest, EverySectionOffGivesAFlatTotalNoHandlesAndInertPresses)
+{
+    const auto curves = display.responseCurves();
+    ASSERT_EQ(curves.total.size(), 400u);
+    for (double m : curves.total)
+        ASSERT_EQ(m, 1.0);
+    EXPECT_TRUE(curves.lowCut.empty());
+    EXPECT_TRUE(display.handles().empty());
+    display.eq.enabled = true; // the master switch is not what the display follows
+    EXPECT_TRUE(display.handles().empty());
+    press(&display, QPointF(xOf(1000), kH / 2));
+    move(&display, QPointF(xOf(1000) + 50, 10));
+    EXPECT_EQ(display.dragKind, EqCurveDisplay::DragNone);
+    EXPECT_EQ(bandSpy.count(), 0);
+}
+
+TEST_F(EqCurveDisplayTest, TotalIsTheProductOfTheSwitchedOnSections)
+{
+    display.eq.lowCutEnabled = true;
+    enableBand(2, 1000, 6, 1);
+    enableBand(4, 3000, -6, 2);
+    const auto c = display.responseCurves();
+    ASSERT_EQ(c.bands[2].size(), 400u);
+    EXPECT_TRUE(c.bands[0].empty());
+    EXPECT_TRUE(c.highShelf.empty());
+    for (size_t i = 0; i < 400; i += 13)
+        ASSERT_NEAR(c.total[i], c.lowCut[i] * c.bands[2][i] * c.bands[4][i], 1e-12);
+}
+
+TEST_F(EqCurveDisplayTest, HandlesStandAtTheirValuesAndAreNotClamped)
+{
+    enableBand(0, 1000, 0);
+    enableBand(1, 30, 25);
+    display.eq.lowCutEnabled = true;
+    display.eq.highCutEnabled = true;
+    display.eq.highCutHz = 20000;
+    EXPECT_NEAR(handleOf(EqCurveDisplay::DragBand, 0).x(), xOf(1000), 1e-6);
+    EXPECT_NEAR(handleOf(EqCurveDisplay::DragBand, 0).y(), kH / 2, 1e-4);
+    EXPECT_LT(handleOf(EqCurveDisplay::DragBand, 1).x(), 0);  // beside the plot
+    EXPECT_NEAR(handleOf(EqCurveDisplay::DragBand, 1).y(), 0, 1e-4); // gain on the top edge
+    EXPECT_NEAR(handleOf(EqCurveDisplay::DragLowCut).y(), kH / 2, 1e-9);
+    EXPECT_NEAR(handleOf(EqCurveDisplay::DragHighCut).x(), kW, 1e-6);
+}
+
+TEST_F(EqCurveDisplayTest, BandDragFollowsTheWholeDisplacementSinceThePress)
+{
+    enableBand(3, 1000, 0, 4);
+    const QPointF start = handleOf(EqCurveDisplay::DragBand, 3);
+    press(&display, start);
+    EXPECT_EQ(display.dragKind, EqCurveDisplay::DragBand);
+    EXPECT_EQ(display.dragBand, 3);
+    EXPECT_EQ(bandSpy.count(), 0);
+
+    const double decade = kW / (std::log10(20000.0) - std::log10(50.0));
+    move(&display, start + QPointF(decade, -kH / 4)); // one decade right, a quarter up
+    ASSERT_EQ(bandSpy.count(), 1);
+    EXPECT_NEAR(band(3).centerHz, 10000.0f, 0.5f);
+    EXPECT_NEAR(band(3).gainDb, 9.0f, 1e-4);
+    EXPECT_EQ(band(3).q, 4.0f);
+    const QList<QVariant> args = bandSpy.at(0);
+    EXPECT_EQ(args.at(0).toInt(), 3);
+    EXPECT_EQ(args.at(1).toFloat(), band(3).centerHz);
+    EXPECT_EQ(args.at(2).toFloat(), band(3).gainDb);
+
+    move(&display, start + QPointF(-2 * kW, kH)); // far left and down: clamped
+    EXPECT_EQ(band(3).centerHz, 20.0f);
+    EXPECT_EQ(band(3).gainDb, -18.0f);
+    move(&display, start); // back to the press point: back to the start values
+    EXPECT_NEAR(band(3).centerHz, 1000.0f, 0.01f);
+    EXPECT_NEAR(band(3).gainDb, 0.0f, 1e-4);
+    release(&display, start);
+    EXPECT_EQ(display.dragKind, EqCurveDisplay::DragNone);
+    EXPECT_EQ(display.dragBand, -1);
+    move(&display, start + QPointF(100, 0));
+    EXPECT_EQ(bandSpy.count(), 3);
+}
+
+TEST_F(EqCurveDisplayTest, AltDragSetsQAndFreezesGainUntilReleased)
+{
+    enableBand(0, 1000, 3, 2);
+    const QPointF start = handleOf(EqCurveDisplay::DragBand, 0);
+    press(&display, start);
+    move(&display, start + QPointF(0, -kH / 2), Qt::AltModifier); // Q x 4^(1/2)
+    EXPECT_NEAR(band(0).q, 4.0f, 1e-4);
+    EXPECT_EQ(band(0).gainDb, 3.0f);
+    move(&display, start + QPointF(0, -kH * 5), Qt::AltModifier);
+    EXPECT_EQ(band(0).q, 20.0f);
+    move(&display, start + QPointF(0, kH * 5), Qt::AltModifier);
+    EXPECT_NEAR(band(0).q, 0.1f, 1e-6);
+    move(&display, start + QPointF(0, -kH / 6)); // Alt let go: gain jumps to start + 6 dB
+    EXPECT_NEAR(band(0).gainDb, 9.0f, 1e-4);
+    EXPECT_NEAR(band(0).q, 0.1f, 1e-6);
+    EXPECT_EQ(bandSpy.count(), 4);
+}
+
+TEST_F(EqCurveDisplayTest, GainBeyondTheScaleIsClampedAtTheFirstMove)
+{
+    enableBand(1, 500, 24);
+    const QPointF start = handleOf(EqCurveDisplay::DragBand, 1);
+    press(&display, start);
+    EXPECT_EQ(display.dragStartGainDb, 24.0f);
+    move(&display, start + QPointF(0, 1));
+    EXPECT_EQ(band(1).gainDb, 18.0f);
+}
+
+TEST_F(EqCurveDisplayTest, CutDragsMoveOnlyTheFrequencyAndSignalTheirOwnChange)
+{
+    display.eq.lowCutEnabled = true;
+    display.eq.lowCutHz = 100;
+    display.eq.highCutEnabled = true;
+    display.eq.highCutHz = 8000;
+    const double octave = kW * std::log10(2.0) / (std::log10(20000.0) - std::log10(50.0));
+
+    QPointF start = handleOf(EqCurveDisplay::DragLowCut);
+    press(&display, start);
+    move(&display, start + QPointF(octave, 40));
+    release(&display, start + QPointF(octave, 40));
+    ASSERT_EQ(lowSpy.count(), 1);
+    EXPECT_NEAR(display.eq.lowCutHz, 200.0f, 0.01f);
+    EXPECT_EQ(lowSpy.at(0).at(0).toFloat(), display.eq.lowCutHz);
+
+    start = handleOf(EqCurveDisplay::DragHighCut);
+    press(&display, start);
+    move(&display, start + QPointF(kW, 0));
+    release(&display, start);
+    ASSERT_EQ(highSpy.count(), 1);
+    EXPECT_EQ(display.eq.highCutHz, 20000.0f);
+    EXPECT_EQ(bandSpy.count(), 0);
+}
+
+TEST_F(EqCurveDisplayTest, PressPicksWithin15PixelsAndTheEarliestOfEqualHandles)
+{
+    display.eq.lowCutEnabled = true;
+    display.eq.lowCutHz = 1000;
+    enableBand(2, 1000, 0); // exactly on the low cut's handle
+    enableBand(4, 1000, 0);
+    const QPointF at = handleOf(EqCurveDisplay::DragLowCut);
+    press(&display, at);
+    EXPECT_EQ(display.dragKind, EqCurveDisplay::DragBand);
+    EXPECT_EQ(display.dragBand, 2);
+    release(&display, at);
+
+    // Between 15 and 16 pixels: the move cursor shows, but a press takes nothing.
+    const QPointF near = at + QPointF(0, 15.5);
+    hoverMove(&display, near);
+    EXPECT_EQ(display.cursor().shape(), Qt::SizeAllCursor);
+    press(&display, near);
+    EXPECT_EQ(display.dragKind, EqCurveDisplay::DragNone);
+    hoverMove(&display, at + QPointF(0, 40));
+    EXPECT_EQ(display.cursor().shape(), Qt::ArrowCursor);
+
+    press(&display, at + QPointF(0, 14.5));
+    EXPECT_EQ(display.dragKind, EqCurveDisplay::DragBand);
+    release(&display, at);
+    press(&display, at, Qt::RightButton);
+    EXPECT_EQ(display.dragKind, EqCurveDisplay::DragNone);
+}
+
+TEST_F(EqCurveDisplayTest, SpectrumRisesHalfWayAndFallsEighteenPercent)
+{
+    EXPECT_FALSE(display.hasSpectrum);
+    std::array<float, kSpectrumBands> in{};
+    in.fill(-20.0f);
+    float expected = -96.0f;
+    for (int call = 0; call < 4; ++call) {
+        display.setSpectrum(in.data());
+        expected = 0.5f * expected + 0.5f * -20.0f;
+        ASSERT_NEAR(display.spectrumDb[7], expected, 1e-4);
+    }
+    EXPECT_TRUE(display.hasSpectrum);
+    in.fill(-200.0f); // under the floor: counts as -96
+    display.setSpectrum(in.data());
+    EXPECT_NEAR(display.spectrumDb[7], 0.82f * expected + 0.18f * -96.0f, 1e-4);
+}
+
+TEST_F(EqCurveDisplayTest, BandCentresFollowTheAnalyserBandsForTheSampleRate)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        display.setSampleRate(rate);
+        const double top = rate / 2.0;
+        const double ratio = std::pow(top / 20.0, 1.0 / 64.0);
+        for (int i = 0; i < kSpectrumBands; ++i) {
+            const double lo = 20.0 * std::pow(ratio, i);
+            ASSERT_NEAR(display.bandCentreHz(i), lo * std::sqrt(ratio), lo * 1e-9) << rate;
+        }
+        EXPECT_NEAR(display.bandCentreHz(63) * std::sqrt(ratio), top, 1e-6);
+    }
+    display.setSampleRate(0); // ignored
+    EXPECT_EQ(display.sampleRate(), 96000.0);
+}
+
+TEST_F(EqCurveDisplayTest, SpectrumIsDrawnAtTheTrueBandCentre)
+{
+    const auto peakColumn = [&](double rate, int band) {
+        EqCurveDisplay d;
+        d.resize(static_cast<int>(kW), 166);
+        d.setSampleRate(rate);
+        std::array<float, kSpectrumBands> in{};
+        in.fill(-96.0f);
+        in[static_cast<size_t>(band)] = 0.0f;
+        for (int i = 0; i < 30; ++i)
+            d.setSpectrum(in.data());
+        EqCurveDisplay blank;
+        blank.resize(static_cast<int>(kW), 166);
+        const QImage lit = paint(&d);
+        const QImage bare = paint(&blank);
+        int bestX = -1, bestY = 1000;
+        for (int x = 0; x < lit.width(); ++x)
+            for (int y = 0; y < 150 && y < bestY; ++y)
+                if (lit.pixel(x, y) != bare.pixel(x, y)) {
+                    bestX = x;
+                    bestY = y;
+                }
+        return bestX;
+    };
+    for (double rate : {48000.0, 96000.0}) {
+        EqCurveDisplay ref;
+        ref.resize(static_cast<int>(kW), 166);
+        ref.setSampleRate(rate);
+        EXPECT_NEAR(peakColumn(rate, 40), ref.xOfHz(ref.bandCentreHz(40)), 3.0) << rate;
+    }
+}
+
+TEST_F(EqCurveDisplayTest, WithoutSpectrumNothingOfItIsDrawn)
+{
+    // The formant display never receives a spectrum: whatever the stored levels, the
+    // layers are drawn only after a setSpectrum.
+    const QImage before = paint(&display);
+    display.spectrumDb.fill(-10.0f);
+    EXPECT_EQ(paint(&display), before);
+    std::array<float, kSpectrumBands> loud{};
+    loud.fill(-10.0f);
+    display.setSpectrum(loud.data());
+    EXPECT_NE(paint(&display), before);
+}

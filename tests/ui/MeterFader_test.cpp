@@ -1,0 +1,161 @@
+#include "UiTestSupport.h"
+
+#include "ui/widgets/MeterFaderWidget.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace Kelvora;
+using namespace KelvoraTest;
+
+TEST(FormatGainDb, SignedOneDecimal)
+{
+    const std::pair<float, const char*> cases[] = {
+        {3.5f, "+3.5"}, {-6.0f, "-6.0"}, {0.0f, "+0.0"}, {24.0f, "+24.0"}, {-0.04f, "-0.0"},
+        {-59.96f, "-60.0"},
+    };
+    for (const auto& [dB, text] : cases)
+        EXPECT_EQ(formatGainDb(dB), QString::fromLatin1(text)) << dB;
+}
+
+namespace {
+
+struct InStrip : ::testing::Test {
+    MeterFaderWidget strip{-12.0f, 24.0f};
+    QSignalSpy spy{&strip, &MeterFaderWidget::gainChanged};
+    InStrip() { strip.resize(361, 34); } // 360 pixel steps: 0.1 dB per pixel
+};
+
+} // namespace
+
+TEST_F(InStrip, StartsSilentWithNoBarNoPeak)
+{
+    EXPECT_EQ(strip.level(), -96.0f);
+    EXPECT_EQ(strip.peak(), -96.0f);
+    // The bar's area in the middle of the meter shows only the strip's translucent panel.
+    const QImage silent = paint(&strip);
+    strip.setLevel(0.0f);
+    const QImage loud = paint(&strip);
+    EXPECT_NE(silent.pixelColor(180, 8), loud.pixelColor(180, 8));
+}
+
+TEST_F(InStrip, LevelIsClampedToTheMeterScale)
+{
+    strip.setLevel(3.0f);
+    EXPECT_EQ(strip.level(), 0.0f);
+    strip.setLevel(-80.0f);
+    EXPECT_EQ(strip.level(), -60.0f);
+    strip.setLevel(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(strip.level(), -60.0f);
+}
+
+TEST_F(InStrip, PeakHoldsFourteenCallsThenDropsToTheLevel)
+{
+    strip.setLevel(-10.0f);
+    for (int call = 1; call <= 14; ++call) {
+        strip.setLevel(-40.0f);
+        ASSERT_EQ(strip.peak(), -10.0f) << "call " << call;
+    }
+    strip.setLevel(-40.0f);
+    EXPECT_EQ(strip.peak(), -40.0f);
+    strip.setLevel(-45.0f); // released: follows the level down at once
+    EXPECT_EQ(strip.peak(), -45.0f);
+}
+
+TEST_F(InStrip, LouderCallRestartsTheHold)
+{
+    strip.setLevel(-20.0f);
+    for (int i = 0; i < 10; ++i)
+        strip.setLevel(-50.0f);
+    strip.setLevel(-15.0f);
+    for (int i = 0; i < 14; ++i)
+        strip.setLevel(-50.0f);
+    EXPECT_EQ(strip.peak(), -15.0f);
+    strip.setLevel(-50.0f);
+    EXPECT_EQ(strip.peak(), -50.0f);
+}
+
+TEST_F(InStrip, SetGainClampsWithoutSignal)
+{
+    strip.setGain(30.0f);
+    EXPECT_EQ(strip.gain(), 24.0f);
+    strip.setGain(-100.0f);
+    EXPECT_EQ(strip.gain(), -12.0f);
+    strip.setGain(3.0f);
+    EXPECT_EQ(strip.gain(), 3.0f);
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(InStrip, ClicksAtTheEdgesGiveTheRangeEnds)
+{
+    press(&strip, QPointF(0, 26));
+    release(&strip, QPointF(0, 26));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toFloat(), -12.0f);
+    press(&strip, QPointF(360, 26));
+    release(&strip, QPointF(360, 26));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(1).at(0).toFloat(), 24.0f);
+}
+
+TEST_F(InStrip, DragEmitsOncePerMoveWithTheClampedGain)
+{
+    press(&strip, QPointF(120, 26)); // 0 dB
+    EXPECT_NEAR(strip.gain(), 0.0f, 1e-4);
+    move(&strip, QPointF(150.7, 26)); // x truncated to 150
+    EXPECT_NEAR(strip.gain(), 3.0f, 1e-4);
+    move(&strip, QPointF(150, 26)); // the same place still reports
+    move(&strip, QPointF(900, 26));
+    EXPECT_EQ(strip.gain(), 24.0f);
+    release(&strip, QPointF(900, 26));
+    move(&strip, QPointF(0, 26)); // after the release only the hover state changes
+    EXPECT_EQ(spy.count(), 4);
+    EXPECT_EQ(spy.last().at(0).toFloat(), 24.0f);
+}
+
+TEST_F(InStrip, RightButtonDoesNothing)
+{
+    press(&strip, QPointF(0, 26), Qt::RightButton);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(strip.gain(), 0.0f);
+}
+
+TEST_F(InStrip, WheelStepsHalfADecibelAndSignalsEvenAtTheEnd)
+{
+    EXPECT_TRUE(wheel(&strip, QPointF(100, 20), 120));
+    EXPECT_EQ(strip.gain(), 0.5f);
+    wheel(&strip, QPointF(100, 20), -120);
+    wheel(&strip, QPointF(100, 20), -120);
+    EXPECT_EQ(strip.gain(), -0.5f);
+    strip.setGain(24.0f);
+    spy.clear();
+    wheel(&strip, QPointF(100, 20), 120);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toFloat(), 24.0f);
+}
+
+TEST(MeterFaderWidget, TinyWidthsNeverDivideByZero)
+{
+    for (int width : {1, 2}) {
+        MeterFaderWidget strip(-12.0f, 12.0f);
+        strip.setMinimumWidth(0);
+        strip.resize(width, 34);
+        ASSERT_EQ(strip.width(), width);
+        QSignalSpy spy(&strip, &MeterFaderWidget::gainChanged);
+        press(&strip, QPointF(0, 26));
+        EXPECT_EQ(strip.gain(), -12.0f);
+        move(&strip, QPointF(1, 26));
+        EXPECT_EQ(strip.gain(), 12.0f);
+        EXPECT_EQ(spy.count(), 2);
+        EXPECT_FALSE(paint(&strip).isNull());
+    }
+}
+
+TEST(MeterFaderWidget, ZeroMarkOfANegativeRangeSitsAtTheRightEnd)
+{
+    MeterFaderWidget strip(-60.0f, 0.0f);
+    strip.resize(201, 34);
+    EXPECT_EQ(strip.xOfGain(0.0f), 200);
+    EXPECT_EQ(strip.xOfGain(10.0f), 200);
+    EXPECT_EQ(strip.xOfGain(-30.0f), 100);
+}

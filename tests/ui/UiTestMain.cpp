@@ -1,0 +1,20 @@
+// The Qt suite runs offscreen with one application object for all tests.
+#include "UiTestSupport.h"
+
+#include "diagnosis/CurrentLanguage.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+std::string g_languageAtStart;
+
+int main(int argc, char** argv)
+{
+    // Taken before any test can change it.
+    g_languageAtStart = Kelvora::currentLanguage();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,384 @@
+#include "ui/widgets/EqCurveDisplay.h"
+
+#include "ui/widgets/EqResponse.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kelvora {
+
+namespace {
+
+constexpr int kCurvePoints = 400;
+// The curves show the filter shapes at a fixed rate; only the spectrum follows the audio.
+constexpr double kCurveSampleRate = 48000.0;
+constexpr int kLabelStripHeight = 16;
+constexpr double kMinHz = 50.0;
+constexpr double kMaxHz = 20000.0;
+constexpr double kGainRangeDb = 18.0;
+constexpr double kPickRadius = 15.0;
+constexpr double kHoverRadius = 16.0;
+constexpr float kSpectrumFloorDb = -96.0f;
+
+const QColor kBandColours[5] = {QColor(220, 80, 80), QColor(80, 160, 255), QColor(80, 220, 140),
+                                QColor(240, 200, 60), QColor(180, 100, 255)};
+
+double logSpan()
+{
+    static const double span = std::log10(kMaxHz) - std::log10(kMinHz);
+    return span;
+}
+
+QColor withAlpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
+}
+
+void multiplyInto(std::vector<double>& total, const std::vector<double>& curve)
+{
+    for (size_t i = 0; i < total.size() && i < curve.size(); ++i)
+        total[i] *= curve[i];
+}
+
+} // namespace
+
+EqCurveDisplay::EqCurveDisplay(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(166);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    spectrumDb.fill(kSpectrumFloorDb);
+    setAttribute(Qt::WA_MouseTracking);
+}
+
+void EqCurveDisplay::setSpectrum(const float* bandsDb)
+{
+    for (int i = 0; i < kSpectrumBands; ++i) {
+        const float x =
+            std::isnan(bandsDb[i]) ? kSpectrumFloorDb : std::max(bandsDb[i], kSpectrumFloorDb);
+        const float k = x > spectrumDb[i] ? 0.5f : 0.18f;
+        spectrumDb[i] = (1.0f - k) * spectrumDb[i] + k * x;
+    }
+    hasSpectrum = true;
+    update();
+}
+
+void EqCurveDisplay::setSampleRate(double sampleRate)
+{
+    if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
+        return;
+    sampleRate_ = sampleRate;
+    update();
+}
+
+double EqCurveDisplay::plotHeight() const
+{
+    return height() - kLabelStripHeight;
+}
+
+double EqCurveDisplay::xOfHz(double hz) const
+{
+    return width() * (std::log10(std::max(hz, 1.0)) - std::log10(kMinHz)) / logSpan();
+}
+
+double EqCurveDisplay::yOfEqGain(double gainDb) const
+{
+    const double H = plotHeight();
+    const float fraction = static_cast<float>((kGainRangeDb - gainDb) / (2.0 * kGainRangeDb));
+    return std::clamp(H * static_cast<double>(fraction), 0.0, H);
+}
+
+double EqCurveDisplay::yOfSpectrum(double levelDb) const
+{
+    const float fraction = static_cast<float>(-std::max(levelDb, -70.0) / 70.0);
+    return plotHeight() * static_cast<double>(fraction);
+}
+
+double EqCurveDisplay::bandCentreHz(int band) const
+{
+    const double ratio = (sampleRate_ / 2.0) / 20.0;
+    return 20.0 * std::pow(ratio, (band + 0.5) / kSpectrumBands);
+}
+
+EqCurveDisplay::ResponseCurves EqCurveDisplay::responseCurves() const
+{
+    ResponseCurves c;
+    c.total.assign(kCurvePoints, 1.0);
+    if (eq.lowCutEnabled) {
+        c.lowCut = highPassResponse(eq.lowCutHz, 0.707f, kCurveSampleRate, kCurvePoints);
+        multiplyInto(c.total, c.lowCut);
+    }
+    if (eq.highShelfEnabled) {
+        c.highShelf = highShelfResponse(eq.highShelfHz, eq.highShelfGainDb, kCurveSampleRate,
+                                        kCurvePoints);
+        multiplyInto(c.total, c.highShelf);
+    }
+    if (eq.highCutEnabled) {
+        c.highCut = lowPassResponse(eq.highCutHz, eq.highCutQ, kCurveSampleRate, kCurvePoints);
+        multiplyInto(c.total, c.highCut);
+    }
+    for (size_t i = 0; i < c.bands.size(); ++i) {
+        const NotchBand& band = eq.notchBands[i];
+        if (band.enabled) {
+            c.bands[i] = peakingResponse(band.centerHz, band.gainDb, band.q, kCurveSampleRate,
+                                         kCurvePoints);
+            multiplyInto(c.total, c.bands[i]);
+        }
+    }
+    return c;
+}
+
+std::vector<EqCurveDisplay::Handle> EqCurveDisplay::handles() const
+{
+    std::vector<Handle> out;
+    const double mid = plotHeight() / 2.0;
+    for (int i = 0; i < 5; ++i) {
+        const NotchBand& band = eq.notchBands[static_cast<size_t>(i)];
+        if (band.enabled)
+            out.push_back({DragBand, i, QPointF(xOfHz(band.centerHz), yOfEqGain(band.gainDb))});
+    }
+    if (eq.lowCutEnabled)
+        out.push_back({DragLowCut, -1, QPointF(xOfHz(eq.lowCutHz), mid)});
+    if (eq.highCutEnabled)
+        out.push_back({DragHighCut, -1, QPointF(xOfHz(eq.highCutHz), mid)});
+    return out;
+}
+
+void EqCurveDisplay::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF p = event->position();
+    double best = kPickRadius;
+    const Handle* chosen = nullptr;
+    const std::vector<Handle> candidates = handles();
+    for (const Handle& h : candidates) {
+        const double d = std::hypot(h.pos.x() - p.x(), h.pos.y() - p.y());
+        if (d < best) {
+            best = d;
+            chosen = &h;
+        }
+    }
+    if (!chosen)
+        return;
+    dragStartPos = p;
+    dragKind = chosen->kind;
+    dragBand = chosen->band;
+    if (chosen->kind == DragBand) {
+        const NotchBand& band = eq.notchBands[static_cast<size_t>(chosen->band)];
+        dragStartHz = band.centerHz;
+        dragStartGainDb = band.gainDb;
+        dragStartQ = band.q;
+    } else {
+        dragStartHz = chosen->kind == DragLowCut ? eq.lowCutHz : eq.highCutHz;
+    }
+    event->accept();
+}
+
+void EqCurveDisplay::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    if (dragKind == DragNone) {
+        bool near = false;
+        for (const Handle& h : handles())
+            near = near || std::hypot(h.pos.x() - p.x(), h.pos.y() - p.y()) < kHoverRadius;
+        setCursor(near ? Qt::SizeAllCursor : Qt::ArrowCursor);
+        return;
+    }
+
+    // From the press values and the whole displacement, never accumulated per move.
+    const double W = std::max(width(), 1);
+    const double H = std::max(plotHeight(), 1.0);
+    const float hz = static_cast<float>(
+        std::clamp(dragStartHz * std::pow(10.0, (p.x() - dragStartPos.x()) / W * logSpan()), 20.0,
+                   20000.0));
+    if (dragKind == DragBand && dragBand >= 0 && dragBand < 5) {
+        NotchBand& band = eq.notchBands[static_cast<size_t>(dragBand)];
+        const double dy = dragStartPos.y() - p.y();
+        band.centerHz = hz;
+        if (event->modifiers() & Qt::AltModifier)
+            band.q = static_cast<float>(std::clamp(dragStartQ * std::pow(4.0, dy / H), 0.1, 20.0));
+        else
+            band.gainDb = static_cast<float>(
+                std::clamp(dragStartGainDb + dy * 2.0 * kGainRangeDb / H, -18.0, 18.0));
+        emit notchBandChanged(dragBand, band.centerHz, band.gainDb, band.q);
+    } else if (dragKind == DragLowCut) {
+        eq.lowCutHz = hz;
+        emit lowCutChanged(hz);
+    } else if (dragKind == DragHighCut) {
+        eq.highCutHz = hz;
+        emit highCutChanged(hz);
+    }
+    update();
+    event->accept();
+}
+
+void EqCurveDisplay::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragKind = DragNone;
+    dragBand = -1;
+    setCursor(Qt::ArrowCursor);
+    event->accept();
+}
+
+void EqCurveDisplay::drawResponseCurve(QPainter& p, const std::vector<double>& curve,
+                                       const QColor& color, double width) const
+{
+    if (curve.empty())
+        return;
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(curve.size()));
+    const int n = static_cast<int>(curve.size());
+    for (int i = 0; i < n; ++i) {
+        const double m = std::isfinite(curve[static_cast<size_t>(i)]) ? curve[static_cast<size_t>(i)] : 1.0;
+        const double d = std::clamp(20.0 * std::log10(std::max(m, 1e-12)), -18.0, 18.0);
+        points.append(QPointF(xOfHz(eqGridFrequency(i, n)), yOfEqGain(d)));
+    }
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(smoothPath(points));
+}
+
+void EqCurveDisplay::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const double W = width();
+    const double H = plotHeight();
+
+    const ResponseCurves curves = responseCurves();
+    const std::vector<double>& total = curves.total;
+
+    p.fillRect(QRectF(0, 0, W, H), QColor(0x0e, 0x16, 0x20));
+    p.fillRect(QRectF(0, H, W, kLabelStripHeight), QColor(0x08, 0x0e, 0x16));
+    p.setPen(QPen(QColor(0, 140, 180, 50), 0.8));
+    p.drawLine(QPointF(0, H), QPointF(W, H));
+
+    static const double kGridHz[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
+    p.setPen(QPen(QColor(0, 140, 180, 35), 0.8));
+    for (double f : kGridHz)
+        p.drawLine(QPointF(xOfHz(f), 0), QPointF(xOfHz(f), H));
+
+    for (double g : {-12.0, -6.0, 0.0, 6.0, 12.0}) {
+        if (g == 0.0)
+            p.setPen(QPen(QColor(0, 200, 220, 60), 0.8));
+        else
+            p.setPen(QPen(QColor(0, 140, 180, 28), 0.7));
+        p.drawLine(QPointF(0, yOfEqGain(g)), QPointF(W, yOfEqGain(g)));
+    }
+
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setStyleHint(QFont::SansSerif);
+    labelFont.setPointSize(7);
+    labelFont.setWeight(QFont::Normal);
+    p.setFont(labelFont);
+    static const char* const kGridLabels[] = {"20",  "50", "100", "200", "500",
+                                              "1k",  "2k", "5k",  "10k", "20k"};
+    for (int i = 0; i < 10; ++i) {
+        const double x = xOfHz(kGridHz[i]);
+        p.setPen(QPen(QColor(0, 140, 180, 20), 0.6));
+        p.drawLine(QPointF(x, H), QPointF(x, H + kLabelStripHeight));
+        p.setPen(QColor(0, 190, 220, 200));
+        p.drawText(QRectF(x - 16, H + 1, 32, 14), Qt::AlignCenter,
+                   QString::fromLatin1(kGridLabels[i]));
+    }
+
+    if (hasSpectrum) {
+        const auto drawLayer = [&](const std::array<float, kSpectrumBands>& levels,
+                                   const QColor& top, const QColor& bottom, const QPen& pen) {
+            QList<QPointF> points;
+            points.reserve(kSpectrumBands);
+            for (int i = 0; i < kSpectrumBands; ++i)
+                points.append(QPointF(xOfHz(bandCentreHz(i)), yOfSpectrum(levels[static_cast<size_t>(i)])));
+            QPainterPath area;
+            area.moveTo(points.first().x(), H);
+            for (const QPointF& pt : points)
+                area.lineTo(pt);
+            area.lineTo(points.last().x(), H);
+            area.closeSubpath();
+            QLinearGradient fill(0, 0, 0, H);
+            fill.setColorAt(0.0, top);
+            fill.setColorAt(1.0, bottom);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawPath(area);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(smoothPath(points));
+        };
+        drawLayer(spectrumDb, QColor(240, 160, 40, 100), QColor(200, 90, 15, 22),
+                  QPen(QColor(240, 170, 60, 140), 1.1));
+
+        std::array<float, kSpectrumBands> shaped{};
+        for (int i = 0; i < kSpectrumBands; ++i) {
+            const double t = (std::log10(std::max(bandCentreHz(i), 1.0)) - std::log10(kMinHz))
+                             / logSpan();
+            const double pos = (kCurvePoints - 1) * t;
+            const int k = static_cast<int>(pos);
+            double g;
+            if (k < 0)
+                g = total.front();
+            else if (k >= kCurvePoints - 1)
+                g = total.back();
+            else
+                g = total[static_cast<size_t>(k)]
+                    + (pos - k) * (total[static_cast<size_t>(k) + 1] - total[static_cast<size_t>(k)]);
+            shaped[static_cast<size_t>(i)] =
+                spectrumDb[static_cast<size_t>(i)]
+                + static_cast<float>(20.0 * std::log10(std::max(g, 1e-12)));
+        }
+        drawLayer(shaped, QColor(0, 200, 220, 110), QColor(0, 110, 140, 22),
+                  QPen(QColor(0, 215, 240, 180), 1.2));
+    }
+
+    drawResponseCurve(p, curves.lowCut, QColor(0, 200, 230, 80), 1.0);
+    drawResponseCurve(p, curves.highShelf, QColor(240, 170, 50, 80), 1.0);
+    drawResponseCurve(p, curves.highCut, QColor(180, 80, 220, 80), 1.0);
+    for (size_t i = 0; i < curves.bands.size(); ++i)
+        drawResponseCurve(p, curves.bands[i], withAlpha(kBandColours[i], 100), 1.0);
+    drawResponseCurve(p, total, QColor(0, 230, 255, 240), 2.0);
+
+    p.setPen(QPen(QColor(0, 200, 220, 55), 0.8));
+    p.drawLine(QPointF(0, H / 2), QPointF(W, H / 2));
+    p.setPen(QPen(QColor(0, 140, 180, 40), 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0, 0, W - 1, H));
+
+    for (const Handle& h : handles()) {
+        const bool active = dragKind == h.kind && (h.kind != DragBand || dragBand == h.band);
+        QPen pen;
+        QColor fill;
+        if (active) {
+            pen = QPen(Qt::white, 2.0);
+        }
+        if (h.kind == DragBand) {
+            const QColor c = kBandColours[h.band];
+            if (!active)
+                pen = QPen(c.lighter(150), 1.5);
+            fill = active ? c.lighter(120) : withAlpha(c, 160);
+        } else if (h.kind == DragLowCut) {
+            if (!active)
+                pen = QPen(QColor(0, 220, 230, 200), 1.5);
+            fill = active ? QColor(0, 220, 230, 220) : QColor(0, 200, 220, 130);
+        } else {
+            if (!active)
+                pen = QPen(QColor(180, 80, 220, 200), 1.5);
+            fill = active ? QColor(180, 80, 220, 220) : QColor(160, 70, 200, 130);
+        }
+        p.setPen(pen);
+        p.setBrush(fill);
+        p.drawEllipse(h.pos, 7, 7);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(h.pos, 2, 2);
+    }
+}
+
+} // namespace Kelvora

@@ -1,0 +1,245 @@
+#include "ui/widgets/MeterFaderWidget.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kelvora {
+
+namespace {
+
+constexpr float kMeterFloorDb = -60.0f;
+constexpr int kPeakHoldStart = 1500;
+constexpr int kPeakHoldStep = 100;
+constexpr float kWheelStepDb = 0.5f;
+
+float levelFraction(float dB)
+{
+    if (dB <= kMeterFloorDb)
+        return 0.0f;
+    if (dB >= 0.0f)
+        return 1.0f;
+    return (dB + 60.0f) / 60.0f;
+}
+
+QFont readoutFont(bool bold)
+{
+    QFont font(QStringLiteral("Consolas"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(7);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+QString formatGainDb(float dB)
+{
+    const QString number = QString::number(static_cast<double>(dB), 'f', 1);
+    return dB >= 0.0f ? QStringLiteral("+") + number : number;
+}
+
+MeterFaderWidget::MeterFaderWidget(float minDb, float maxDb, QWidget* parent)
+    : QWidget(parent), minDb_(minDb), maxDb_(maxDb)
+{
+    setFixedHeight(34);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::SizeHorCursor);
+    setMouseTracking(true);
+}
+
+void MeterFaderWidget::setLevel(float dB)
+{
+    // A NaN from a broken source must not poison the peak comparison forever.
+    const float v = std::isnan(dB) ? kMeterFloorDb : std::clamp(dB, kMeterFloorDb, 0.0f);
+    levelDb_ = v;
+    if (v > peakDb_) {
+        peakDb_ = v;
+        peakHold_ = kPeakHoldStart;
+    } else if (peakHold_ > 0) {
+        peakHold_ -= kPeakHoldStep;
+        if (peakHold_ <= 0) {
+            peakHold_ = 0;
+            peakDb_ = v;
+        }
+    } else {
+        peakDb_ = v;
+    }
+    update();
+}
+
+void MeterFaderWidget::setGain(float dB)
+{
+    if (std::isnan(dB))
+        return;
+    gainDb_ = std::clamp(dB, minDb_, maxDb_);
+    update();
+}
+
+int MeterFaderWidget::xOfGain(float dB) const
+{
+    const float g = std::clamp(dB, minDb_, maxDb_);
+    return static_cast<int>(static_cast<float>(width() - 1) * (g - minDb_) / (maxDb_ - minDb_));
+}
+
+float MeterFaderWidget::gainOfX(int x) const
+{
+    const float g = static_cast<float>(x) / static_cast<float>(std::max(1, width() - 1))
+                        * (maxDb_ - minDb_)
+                    + minDb_;
+    return std::clamp(g, minDb_, maxDb_);
+}
+
+QSize MeterFaderWidget::sizeHint() const
+{
+    return {220, 34};
+}
+
+QSize MeterFaderWidget::minimumSizeHint() const
+{
+    return {80, 34};
+}
+
+void MeterFaderWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragging_ = true;
+    gainDb_ = gainOfX(static_cast<int>(event->position().x()));
+    update();
+    emit gainChanged(gainDb_);
+}
+
+void MeterFaderWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragging_ = false;
+    update();
+}
+
+void MeterFaderWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragging_)
+        return;
+    gainDb_ = gainOfX(static_cast<int>(event->position().x()));
+    update();
+    emit gainChanged(gainDb_);
+}
+
+void MeterFaderWidget::wheelEvent(QWheelEvent* event)
+{
+    const float step = event->angleDelta().y() > 0 ? kWheelStepDb : -kWheelStepDb;
+    gainDb_ = std::clamp(gainDb_ + step, minDb_, maxDb_);
+    update();
+    emit gainChanged(gainDb_);
+    event->accept();
+}
+
+void MeterFaderWidget::enterEvent(QEnterEvent*)
+{
+    hovered_ = true;
+    update();
+}
+
+void MeterFaderWidget::leaveEvent(QEvent*)
+{
+    hovered_ = false;
+    update();
+}
+
+void MeterFaderWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const int w = width();
+    const QColor panel(255, 255, 255, 40);
+    const QColor readout(80, 140, 130, 200);
+
+    // Meter strip.
+    p.setPen(Qt::NoPen);
+    p.setBrush(panel);
+    p.drawRoundedRect(QRectF(0, 0, w, 22), 4, 4);
+    p.drawRect(QRectF(0, 14, w, 4));
+
+    const int barX = static_cast<int>(levelFraction(levelDb_) * static_cast<float>(w));
+    if (barX > 0) {
+        QLinearGradient grad(0, 0, w, 0);
+        grad.setColorAt(0.0, QColor(168, 232, 216, 220));
+        grad.setColorAt(0.7, QColor(78, 205, 196, 220));
+        grad.setColorAt(0.88, QColor(240, 210, 0, 200));
+        grad.setColorAt(1.0, QColor(230, 80, 80, 200));
+        p.setPen(Qt::NoPen);
+        p.setBrush(grad);
+        p.drawRect(QRectF(0, 1, barX, 16));
+    }
+
+    if (peakDb_ > kMeterFloorDb) {
+        const int px = static_cast<int>(levelFraction(peakDb_) * static_cast<float>(w));
+        p.setPen(QPen(QColor(78, 205, 196, 200), 1.5));
+        p.drawLine(px, 2, px, 16);
+    }
+
+    p.setPen(QPen(QColor(100, 180, 170, 60), 1));
+    for (float tick : {-48.0f, -36.0f, -24.0f, -12.0f, -6.0f, -3.0f}) {
+        const int x = static_cast<int>(levelFraction(tick) * static_cast<float>(w));
+        p.drawLine(x, 1, x, 17);
+    }
+
+    p.setFont(readoutFont(true));
+    p.setPen(readout);
+    const QString levelText =
+        levelDb_ <= kMeterFloorDb ? QStringLiteral("-\u221E") : formatGainDb(levelDb_);
+    p.drawText(QRect(w - 36, 0, 34, 18), Qt::AlignRight | Qt::AlignVCenter, levelText);
+
+    // Fader strip.
+    p.setPen(Qt::NoPen);
+    p.setBrush(panel);
+    p.drawRoundedRect(QRectF(0, 14, w, 20), 4, 4);
+    p.drawRect(QRectF(0, 14, w, 4));
+
+    p.setBrush(QColor(168, 232, 216, 120));
+    p.drawRoundedRect(QRectF(6, 24, w - 12, 4), 2, 2);
+
+    const int x0 = xOfGain(0.0f);
+    p.setPen(QPen(QColor(78, 205, 196, 100), 1));
+    p.drawLine(x0, 21, x0, 31);
+
+    p.setFont(readoutFont(false));
+    p.setPen(readout);
+    p.drawText(QRect(w - 36, 18, 34, 16), Qt::AlignRight | Qt::AlignVCenter,
+               formatGainDb(gainDb_) + QStringLiteral("dB"));
+
+    const double hx = xOfGain(gainDb_);
+    const double s = dragging_ ? 9 : hovered_ ? 8 : 7;
+    const double b = dragging_ ? 8 : hovered_ ? 7 : 6;
+    const auto triangle = [hx](double size, double half) {
+        QPainterPath path;
+        path.moveTo(hx, 27 - 0.6 * size);
+        path.lineTo(hx + half, 27 + 0.4 * size);
+        path.lineTo(hx - half, 27 + 0.4 * size);
+        path.closeSubpath();
+        return path;
+    };
+    if (dragging_ || hovered_) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(78, 205, 196, dragging_ ? 60 : 30));
+        p.drawPath(triangle(s + 4, b + 4));
+    }
+    const int edgeAlpha = dragging_ ? 255 : 220;
+    const int middleAlpha = dragging_ ? 255 : 230;
+    QLinearGradient body(hx - b, 0, hx + b, 0);
+    body.setColorAt(0.0, QColor(78, 205, 196, edgeAlpha));
+    body.setColorAt(0.5, QColor(168, 232, 216, middleAlpha));
+    body.setColorAt(1.0, QColor(78, 205, 196, edgeAlpha));
+    p.setBrush(body);
+    p.setPen(QPen(QColor(78, 205, 196, 180), 1));
+    p.drawPath(triangle(s, b));
+}
+
+} // namespace Kelvora

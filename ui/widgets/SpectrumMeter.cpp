@@ -1,0 +1,83 @@
+#include "ui/widgets/SpectrumMeter.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kelvora {
+
+namespace {
+constexpr float kFloorDb = -72.0f;
+constexpr float kRise = 0.6f;
+constexpr float kFall = 0.18f;
+constexpr int kPeakHoldCalls = 40;
+constexpr float kPeakFallDb = 0.7f;
+} // namespace
+
+SpectrumMeter::SpectrumMeter(QWidget* parent) : QWidget(parent)
+{
+    levels_.fill(kFloorDb);
+    peaks_.fill(kFloorDb);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumHeight(24);
+}
+
+void SpectrumMeter::setSpectrum(const float* bandsDb)
+{
+    for (int i = 0; i < kSpectrumBands; ++i) {
+        const float in = std::isnan(bandsDb[i]) ? kFloorDb : std::max(bandsDb[i], kFloorDb);
+        const float a = in > levels_[i] ? kRise : kFall;
+        levels_[i] = (1.0f - a) * levels_[i] + a * in;
+        if (levels_[i] >= peaks_[i]) {
+            peaks_[i] = levels_[i];
+            peakHold_[i] = kPeakHoldCalls;
+        } else if (peakHold_[i] > 0) {
+            --peakHold_[i];
+        } else {
+            peaks_[i] = std::max(peaks_[i] - kPeakFallDb, kFloorDb);
+        }
+    }
+    update();
+}
+
+void SpectrumMeter::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int w = width();
+    const int h = height();
+    const auto span = [h](float dB) {
+        return static_cast<int>(std::max(0.0f, (dB + 72.0f) / 72.0f) * static_cast<float>(h));
+    };
+
+    p.fillRect(rect(), QColor(255, 255, 255, 30));
+
+    p.setPen(QColor(78, 205, 196, 40));
+    for (float dB : {-12.0f, -24.0f, -36.0f, -48.0f}) {
+        const int y = static_cast<int>(-dB / 72.0f * static_cast<float>(h));
+        p.drawLine(0, y, w, y);
+    }
+
+    const float pitch = static_cast<float>(w) / kSpectrumBands;
+    for (int i = 0; i < kSpectrumBands; ++i) {
+        const int x0 = static_cast<int>(static_cast<float>(i) * pitch);
+        const int x1 = static_cast<int>(static_cast<float>(i + 1) * pitch);
+        const int bw = std::max(1, x1 - x0 - 1);
+        const int bh = span(levels_[i]);
+        if (bh > 0) {
+            QLinearGradient grad(0, h, 0, h - bh);
+            grad.setColorAt(0.0, QColor(122, 204, 188, 180));
+            grad.setColorAt(1.0, QColor(192, 240, 228, 120));
+            p.fillRect(QRect(x0, h - bh, bw, bh), grad);
+        }
+        const int py = h - span(peaks_[i]) - 1;
+        if (py >= 0 && py < h && peaks_[i] > -71.0f)
+            p.fillRect(QRect(x0, py, bw, 1), QColor(78, 205, 196, 140));
+    }
+
+    p.setPen(QColor(255, 111, 200, 80));
+    p.drawLine(0, 0, w, 0);
+}
+
+} // namespace Kelvora
