@@ -185,6 +185,17 @@ TEST_F(KnobFixture, DoubleClickDialogConfirmSetsValueCancelLeavesIt)
     EXPECT_EQ(spy.count(), 1);
 }
 
+TEST_F(KnobFixture, DialogEndsTheDragThatItsDoubleClickPressStarted)
+{
+    configure(0, 10, 5);
+    press(&knob, QPointF(32, 300)); // Qt delivers the second press before the double-click
+    answerNextDialog<QInputDialog>([](QInputDialog* d) { d->reject(); });
+    doubleClick(&knob, QPointF(32, 300));
+    move(&knob, QPointF(32, 100)); // its release went to the dialog: no drag is left
+    EXPECT_EQ(knob.value(), 5);
+    EXPECT_EQ(spy.count(), 0);
+}
+
 TEST(Knob, WheelScrollsTheSurroundingAreaAndLeavesTheValue)
 {
     QScrollArea area;

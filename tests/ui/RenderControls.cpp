@@ -178,6 +178,16 @@ int main(int argc, char** argv)
     }
 
     {
+        // The trash can's proportions, enlarged.
+        auto* big = new TrashButton;
+        big->setFixedSize(112, 112);
+        big->setAttribute(Qt::WA_UnderMouse, true);
+        QWidget* host = page(big);
+        host->resize(140, 140);
+        save(host, QStringLiteral("trash_large"));
+    }
+
+    {
         auto* column = new QWidget;
         auto* layout = new QVBoxLayout(column);
         auto* open = new CollapsibleSection(QStringLiteral("ダイナミクス"));

@@ -132,6 +132,8 @@ void Knob::mouseMoveEvent(QMouseEvent* event)
 
 void Knob::mouseDoubleClickEvent(QMouseEvent*)
 {
+    // The double-click's own press started a drag whose release goes to the dialog.
+    dragging_ = false;
     bool ok = false;
     const double entered = QInputDialog::getDouble(this, label_, label_ + QLatin1Char(':'), value_,
                                                    minimum_, maximum_, decimals_, &ok,
