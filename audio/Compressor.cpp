@@ -2,6 +2,7 @@
 
 #include "audio/TimeConstant.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -9,6 +10,9 @@ namespace Kelvora {
 
 namespace {
 constexpr float kDbPerNeper = 8.685889638f; // 20 / ln 10
+// Makeup is a gain like the chain's own: bounded so that no setting can overflow a
+// float signal by itself.
+constexpr float kMaxMakeupDb = 96.0f;
 
 // Level of a sample in dB with the -96 dB floor, so that a near-zero sample cannot drag
 // the envelope to -600 dB. An infinite sample counts as the largest float, keeping the
@@ -32,7 +36,7 @@ inline Curve curveOf(const CompressorSettings& s) noexcept
     if (ratio < 1.0f)
         ratio = 1.0f; // below 1:1 the curve would expand upward without bound
     return {finiteOr(s.thresholdDb, d.thresholdDb), finiteOr(s.kneeDb, d.kneeDb), 1.0f - 1.0f / ratio,
-            finiteOr(s.makeupGainDb, d.makeupGainDb)};
+            std::clamp(finiteOr(s.makeupGainDb, d.makeupGainDb), -kMaxMakeupDb, kMaxMakeupDb)};
 }
 
 inline float reductionDb(float envelopeDb, const Curve& c) noexcept

@@ -85,7 +85,11 @@ private:
     // the first processed block always hands over its settings.
     float denoiserStrengthCache_ = -1.0f;
     bool denoiserOnCache_ = false;
-    std::array<float, kSpectrumBands> denoiserProfileCache_{};
+    std::array<float, kSpectrumBands> denoiserProfileCache_ = [] {
+        std::array<float, kSpectrumBands> p{};
+        p.fill(-97.0f);
+        return p;
+    }();
     DeepFilterChannel deepFilter_[kMaxChannels];
     bool dfReady_ = false; // both neural filter states exist
     Gate gate_;

@@ -366,6 +366,27 @@ TEST(Dynamics, BrokenSettingsKeepTheAudioFinite)
     comp.process(planes, 1, 4800, cs);
     lim.process(planes, 1, 4800, ls);
     EXPECT_TRUE(allFinite(x));
+
+    // Absurd but finite values: a makeup that would overflow, a knee wider than a float
+    // can square, a ceiling far below anything.
+    const CompressorSettings wildComps[] = {{true, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1e6f},
+                                            {true, -200.0f, 1e30f, 1e30f, 0.0f, 0.0f, 40.0f}};
+    const LimiterSettings limits[] = {{true, 0.0f, 10.0f}, {true, -1e6f, 10.0f}};
+    for (const CompressorSettings& wild : wildComps)
+        for (const LimiterSettings& deep : limits) {
+            Compressor c;
+            Limiter l;
+            c.prepare(kRate);
+            l.prepare(kRate);
+            c.updateCoefficients(wild);
+            l.updateCoefficients(deep);
+            auto y = sine(220.0, 0.5, 4800);
+            float* yp[1] = {y.data()};
+            c.process(yp, 1, 4800, wild);
+            l.process(yp, 1, 4800, deep);
+            EXPECT_TRUE(allFinite(y)) << wild.makeupGainDb << " " << deep.ceilingDb;
+            EXPECT_TRUE(std::isfinite(c.envelopeDb()) && std::isfinite(l.gain()));
+        }
 }
 
 TEST(Dynamics, ProcessingAllocatesNothingAndTakesNoLock)
