@@ -158,8 +158,13 @@ void PitchShifter::process(float* const* planes, int channels, int frames, const
     if (n <= 0 || frames <= 0)
         return;
     int expected = kFree;
-    if (!owner_.compare_exchange_strong(expected, kAudio, std::memory_order_acquire))
-        return; // the GUI is retuning right now; this one block passes unshifted
+    if (!owner_.compare_exchange_strong(expected, kAudio, std::memory_order_acquire)) {
+        // The GUI is retuning right now (a few microseconds). This one block is muted
+        // rather than let the undisguised voice through.
+        for (int c = 0; c < n; ++c)
+            std::fill(planes[c], planes[c] + frames, 0.0f);
+        return;
+    }
     if (!ready_) {
         owner_.store(kFree, std::memory_order_release);
         return;

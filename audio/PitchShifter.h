@@ -42,9 +42,10 @@ public:
     // GUI thread. Retunes the processors. SoundTouch designs a new filter (with new[]) on
     // every pitch change, so the change is made here, never on the audio thread: this
     // waits until the audio thread is outside the unit (at most one block), and a block
-    // that starts meanwhile passes the unit by. Values are held within +-kMaxSemitones.
+    // that starts meanwhile comes out silent. Values are held within +-kMaxSemitones.
     void setPitches(float semitonesA, float semitonesB);
-    // Empties the processors and clears the filter states; parameters stay.
+    // Empties the processors and clears the filter states; parameters stay. GUI thread,
+    // while the audio thread is not running (as prepare).
     void reset() noexcept;
 
     // False when the processors could not be set up; the unit then passes audio unchanged.

@@ -114,6 +114,23 @@ TEST(PitchShifter, FormantTiltCutsLowsAndLiftsHighs)
     EXPECT_EQ(pa[0], pb[0]);
 }
 
+TEST(PitchShifter, LayerBFormantShiftIsNotHeard)
+{
+    PitchSettings plain = pitchOn(3.0f);
+    plain.layerBEnabled = true;
+    plain.semitonesB = -3.0f;
+    PitchSettings shifted = plain;
+    shifted.formantShiftB = 0.9f;
+    PitchShifter a, b;
+    a.prepare(kRate);
+    b.prepare(kRate);
+    Planes pa = dual(sine(200.0, 0.5, 9600));
+    Planes pb = pa;
+    run(a, pa, plain);
+    run(b, pb, shifted);
+    EXPECT_EQ(pa.data, pb.data);
+}
+
 TEST(PitchShifter, FormantBandFollowsItsQ)
 {
     // Same frequency and gain, only Q changes: the sound must change too.
