@@ -165,7 +165,7 @@ TEST_F(ChainSteps, LimiterMeterReadsSixDbAfterABlockAtTwiceTheCeiling)
     EXPECT_EQ(chain->limiterGainReductionDb.load(), 0.0f);
 }
 
-TEST_F(ChainSteps, GateFollowsTheNoiseFiltersAndPrecedesTheCompressor)
+TEST_F(ChainSteps, GateRunsOnTheSpectralFiltersDelayedOutput)
 {
     // The spectral filter's 1024 silent samples reach the gate first: it must still be
     // closed (gain 0) until the delayed signal arrives, then open.
