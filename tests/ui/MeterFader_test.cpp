@@ -159,3 +159,20 @@ TEST(MeterFaderWidget, ZeroMarkOfANegativeRangeSitsAtTheRightEnd)
     EXPECT_EQ(strip.xOfGain(10.0f), 200);
     EXPECT_EQ(strip.xOfGain(-30.0f), 100);
 }
+
+TEST_F(InStrip, HandleGrowsWhenHoveredAndMoreWhileDragging)
+{
+    strip.setGain(0.0f);
+    const QImage idle = paint(&strip);
+    QEnterEvent enter(QPointF(120, 26), QPointF(120, 26), strip.mapToGlobal(QPointF(120, 26)));
+    QApplication::sendEvent(&strip, &enter);
+    const QImage hovered = paint(&strip);
+    press(&strip, QPointF(120, 26));
+    const QImage dragging = paint(&strip);
+    release(&strip, QPointF(120, 26));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&strip, &leave);
+    EXPECT_NE(idle, hovered);
+    EXPECT_NE(hovered, dragging);
+    EXPECT_EQ(paint(&strip), idle);
+}
