@@ -61,7 +61,7 @@ struct JsonValue {
 };
 
 // Structural equality on the member that the type names (a Number compares by value, so
-// 0 equals -0). Used by tests and by the store's read-back check.
+// 0 equals -0).
 bool operator==(const JsonValue& a, const JsonValue& b);
 
 // Parser state: `ok` starts true, is cleared by the first error and never set again.
