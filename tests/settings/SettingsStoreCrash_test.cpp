@@ -1,4 +1,4 @@
-// A writer process is killed (SIGKILL) at random points while it saves generation after
+// Store operations in processes of their own. A writer process is killed (SIGKILL) at random points while it saves generation after
 // generation; after every kill the settings file must be a complete document of either
 // the last generation it reported or the one it was writing.
 
@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -158,4 +160,33 @@ TEST(SettingsStoreCrash, KilledWriterLeavesTheOldOrTheNewDocument)
     std::printf("span %ld us; generations %ld; kills between the rename and the report %d, elsewhere %d, "
                 "while the temporary file was half written %d\n",
                 static_cast<long>(span.count()), current, killedMidSave, killedBetweenSaves, tornTemporary);
+}
+
+// The helper fails allocations from the n-th on, for every n, in each kind of store
+// operation; an exception leaving the store would abort it.
+TEST(SettingsStoreOutOfMemory, NoOperationThrowsAndTheFileStaysWhole)
+{
+    TempDir dir, config;
+    // Thousands of runs each flush a file to the disk; in memory that costs nothing.
+    std::string folder = dir.str();
+    std::string shm = "/dev/shm/kelvora-oom-XXXXXX";
+    if (::mkdtemp(shm.data()))
+        folder = shm;
+    const std::string command = "XDG_CONFIG_HOME='" + config.str() + "' " KELVORA_STORE_OOM " '" + folder + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (folder != dir.str()) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "the helper died (an exception escaped?):\n" << output;
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "allocation failures cannot be injected under a sanitizer";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("load: "), std::string::npos) << output;
 }

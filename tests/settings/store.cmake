@@ -8,3 +8,13 @@ if(TARGET settings_tests)
   target_compile_definitions(settings_tests PRIVATE
     KELVORA_STORE_WRITER="$<TARGET_FILE:settings_store_writer>")
 endif()
+
+# Runs every store operation with allocations failing from the n-th on.
+add_executable(settings_store_oom ${CMAKE_CURRENT_LIST_DIR}/StoreOutOfMemory.cpp)
+target_compile_options(settings_store_oom PRIVATE ${KELVORA_WARNINGS})
+target_link_libraries(settings_store_oom PRIVATE kelvora_core)
+if(TARGET settings_tests)
+  add_dependencies(settings_tests settings_store_oom)
+  target_compile_definitions(settings_tests PRIVATE
+    KELVORA_STORE_OOM="$<TARGET_FILE:settings_store_oom>")
+endif()
