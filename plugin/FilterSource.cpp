@@ -79,6 +79,7 @@ obs_audio_data* filterAudio(void* data, obs_audio_data* audio) noexcept
 
     DenormalGuard denormals;
     state->effectChain.process(planes, planeCount, frames);
+    state->fxChain.process(planes, planeCount, frames);
     // Last, so that it measures what leaves the filter.
     state->analyzer->feed(planes, planeCount, frames);
     return audio;

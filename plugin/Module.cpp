@@ -3,6 +3,7 @@
 #include "plugin/FilterSource.h"
 
 #include "audio/DeepFilterApi.h"
+#include "ui/Language.h"
 
 #include <obs-module.h>
 
@@ -42,6 +43,14 @@ std::string libraryBesideModule(const char* fileName)
 // What the audio code and the window read from the installation.
 void configureFromDataFolder()
 {
+    // A missing folder still points the window into the module's own data folder, so
+    // that its images fail to load instead of being looked for elsewhere.
+    std::string images = moduleDataFile("images");
+    if (images.empty()) {
+        if (const char* data = obs_get_module_data_path(obs_current_module()))
+            images = (std::filesystem::path(data) / "images").string();
+    }
+    Kelvora::setImageFolder(QString::fromStdString(images));
     Kelvora::configureDeepFilter(libraryBesideModule(Kelvora::kDeepFilterLibraryFile),
                                  moduleDataFile(Kelvora::kDeepFilterModelFile));
 }
@@ -63,6 +72,11 @@ bool obs_module_load(void)
 
 void obs_module_unload(void)
 {
+    try {
+        Kelvora::releaseAppTranslator();
+    } catch (...) {
+        // Nothing left to do at unload; the line below still marks it.
+    }
     blog(LOG_INFO, "[Kelvora] Plugin unloaded");
 }
 

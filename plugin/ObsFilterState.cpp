@@ -27,6 +27,7 @@ ObsFilterState* createFilterState(obs_source* source, uint32_t sampleRate, uint3
         const double rate = static_cast<double>(sampleRate);
         state->analyzer->prepare(rate);
         state->effectChain.prepare(rate, sampleRate / 10);
+        state->fxChain.prepare(rate, sampleRate / 10);
         return state;
     } catch (...) {
         if (state)

@@ -1,10 +1,12 @@
 #pragma once
 // The per-instance state of the filter source: what the host hands back to every
 // callback and what the main window points to. It owns both chains and the settings
-// store; everything the audio callback touches is allocated here, in create.
+// store and the analyser; everything the audio callback touches is allocated here, in
+// create.
 
 #include "audio/AudioAnalyzer.h"
 #include "audio/EffectChain.h"
+#include "audio/SoundFxChain.h"
 #include "settings/SettingsDocument.h"
 #include "settings/SettingsStore.h"
 
@@ -23,6 +25,7 @@ struct ObsFilterState {
     // needs no more than ordinary alignment for it.
     std::unique_ptr<AudioAnalyzer> analyzer;
     EffectChain effectChain;
+    SoundFxChain fxChain;
     // Only isRecordingMode is written here (by update); the main window owns the rest.
     AppSettings appSettings;
     std::unique_ptr<SettingsStore> settingsStore;

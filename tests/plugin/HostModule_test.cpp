@@ -444,7 +444,7 @@ bool bitEqual(const std::vector<float>& a, const std::vector<float>& b)
 }
 
 // With the default presets the filter hands back exactly what came in, on every plane
-// of the host's layout, and its chain and analyser still measure the blocks.
+// of the host's layout, and both chains and the analyser still measure the blocks.
 TEST_F(HostModule, DefaultPresetsPassAudioBitExact)
 {
     struct Case {
@@ -461,7 +461,8 @@ TEST_F(HostModule, DefaultPresetsPassAudioBitExact)
         const auto got = pipeline.run(sent, 480);
         for (int ch = 0; ch < c.channels; ++ch)
             EXPECT_TRUE(bitEqual(got[static_cast<size_t>(ch)], sent[static_cast<size_t>(ch)])) << "plane " << ch;
-        EXPECT_GT(pipeline.state().effectChain.inLevelDb.load(), -20.0f) << "the chain saw no audio";
+        EXPECT_GT(pipeline.state().effectChain.inLevelDb.load(), -20.0f) << "the sound-quality chain saw no audio";
+        EXPECT_GT(pipeline.state().fxChain.inLevelDb.load(), -20.0f) << "the effects chain saw no audio";
         EXPECT_GT(pipeline.state().analyzer->snapshot().blockRmsDb, -20.0f) << "the analyser saw no audio";
     }
     ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
@@ -503,6 +504,28 @@ TEST_F(HostModule, ChainPresetShapesTheFirstTwoPlanesOnly)
         }
         EXPECT_NEAR(pipeline.state().analyzer->snapshot().blockRmsDb, KelvoraTest::rmsDb(mean), 0.05);
     }
+    ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
+}
+
+// An effects preset reaches the host's output too, after the sound-quality chain: the
+// radio voice changes planes 0 and 1 and leaves the others alone.
+TEST_F(HostModule, EffectsPresetShapesTheFirstTwoPlanesOnly)
+{
+    ASSERT_TRUE(resetAudio(48000, SPEAKERS_5POINT1));
+    Pipeline pipeline(48000, SPEAKERS_5POINT1, 6);
+    ASSERT_TRUE(pipeline.ok());
+    Kelvora::SoundFxPreset radio;
+    radio.radio.enabled = true;
+    pipeline.state().fxChain.applyPreset(radio);
+
+    const auto sent = voicePlanes(6, 9600, 48000);
+    const auto got = pipeline.run(sent, 480);
+    for (size_t ch = 0; ch < 2; ++ch) {
+        EXPECT_FALSE(bitEqual(got[ch], sent[ch])) << "plane " << ch << " passed unchanged";
+        EXPECT_TRUE(KelvoraTest::allFinite(got[ch])) << "plane " << ch;
+    }
+    for (size_t ch = 2; ch < 6; ++ch)
+        EXPECT_TRUE(bitEqual(got[ch], sent[ch])) << "plane " << ch;
     ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
 }
 
