@@ -43,6 +43,7 @@ void* filterCreate(obs_data_t* settings, obs_source_t* source) noexcept
     return state;
 }
 
+// libobs 29 calls this on its own destruction thread, not on the GUI thread.
 void filterDestroy(void* data) noexcept
 {
     destroyFilterState(static_cast<ObsFilterState*>(data));

@@ -23,7 +23,7 @@ ObsFilterState* createFilterState(obs_source* source, uint32_t sampleRate, uint3
         state->settingsStoreRef = state->settingsStore.get();
         state->sampleRate = sampleRate;
         state->channels = channels;
-        // The chains size their buffers for a tenth of a second.
+        // A tenth of a second as the usual block bound; the chains take longer blocks too.
         const double rate = static_cast<double>(sampleRate);
         state->analyzer->prepare(rate);
         state->effectChain.prepare(rate, sampleRate / 10);

@@ -1,8 +1,7 @@
 #pragma once
 // The per-instance state of the filter source: what the host hands back to every
-// callback and what the main window points to. It owns both chains and the settings
-// store and the analyser; everything the audio callback touches is allocated here, in
-// create.
+// callback and what the main window points to. It owns the analyser, both chains and
+// the settings store; everything the audio callback touches is allocated here, in create.
 
 #include "audio/AudioAnalyzer.h"
 #include "audio/EffectChain.h"

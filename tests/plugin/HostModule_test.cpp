@@ -298,6 +298,9 @@ TEST_F(HostModule, CreateLogsTheOutputFormatAndDestroyLogsItsLine)
         {48000, SPEAKERS_5POINT1, "[Kelvora] filter created (sr=48000 ch=6)"},
         {48000, SPEAKERS_MONO, "[Kelvora] filter created (sr=48000 ch=1)"},
         {48000, SPEAKERS_7POINT1, "[Kelvora] filter created (sr=48000 ch=8)"},
+        {32000, SPEAKERS_2POINT1, "[Kelvora] filter created (sr=32000 ch=3)"},
+        {48000, SPEAKERS_4POINT0, "[Kelvora] filter created (sr=48000 ch=4)"},
+        {96000, SPEAKERS_4POINT1, "[Kelvora] filter created (sr=96000 ch=5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

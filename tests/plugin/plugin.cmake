@@ -25,4 +25,5 @@ add_dependencies(plugin_host_tests Kelvora kelvora_build_data)
 # One process on purpose: libobs is process-global; the checks run in order and the
 # last one shuts the host down to see the module unload.
 add_test(NAME plugin.HostModule COMMAND plugin_host_tests)
-set_tests_properties(plugin.HostModule PROPERTIES LABELS host TIMEOUT 120)
+set_tests_properties(plugin.HostModule PROPERTIES LABELS host TIMEOUT 120
+  SKIP_REGULAR_EXPRESSION "no X display|cannot open X display")
