@@ -135,6 +135,17 @@ bool copyFile(const std::string& from, const std::string& to)
 
 } // namespace
 
+std::tm localTime(std::time_t t) noexcept
+{
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    return local;
+}
+
 std::string joinPath(const std::string& folder, const std::string& name)
 {
     if (folder.empty())

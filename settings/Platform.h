@@ -5,6 +5,7 @@
 // works. No function throws: failures are return values.
 
 #include <cstddef>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,9 @@ inline constexpr char kPathSeparator = '/';
 // $HOME/.config/Kelvora on Linux; the roaming application-data folder on Windows.
 // "." (the current folder) when no such folder can be found. Not created here.
 std::string defaultSettingsFolder() noexcept;
+
+// The local time of t (thread-safe conversion).
+std::tm localTime(std::time_t t) noexcept;
 
 // folder + separator + name; no second separator when folder already ends with one.
 std::string joinPath(const std::string& folder, const std::string& name);

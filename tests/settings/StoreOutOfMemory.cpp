@@ -22,6 +22,7 @@
 #endif
 #endif
 
+#ifndef KELVORA_NO_INTERPOSE
 namespace {
 
 long gBudget = -1; // allocations left before they fail; -1: no limit
@@ -40,7 +41,6 @@ void* allocate(std::size_t n)
 
 } // namespace
 
-#ifndef KELVORA_NO_INTERPOSE
 void* operator new(std::size_t n)
 {
     if (void* p = allocate(n))
