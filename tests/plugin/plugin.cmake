@@ -27,3 +27,7 @@ add_dependencies(plugin_host_tests Kelvora kelvora_build_data)
 add_test(NAME plugin.HostModule COMMAND plugin_host_tests)
 set_tests_properties(plugin.HostModule PROPERTIES LABELS host TIMEOUT 120
   SKIP_REGULAR_EXPRESSION "no X display|cannot open X display")
+
+add_test(NAME plugin.SystemInstallLayout
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_system_install.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(plugin.SystemInstallLayout PROPERTIES LABELS host)
