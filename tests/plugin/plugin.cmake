@@ -15,12 +15,13 @@ foreach(folder images models)
 endforeach()
 add_custom_target(kelvora_build_data ${kelvora_data_commands} VERBATIM)
 
+find_package(X11 REQUIRED)
 add_executable(plugin_host_tests ${CMAKE_CURRENT_LIST_DIR}/HostModule_test.cpp)
 target_compile_options(plugin_host_tests PRIVATE ${KELVORA_WARNINGS})
 target_compile_definitions(plugin_host_tests PRIVATE
   KELVORA_MODULE_FILE="$<TARGET_FILE:Kelvora>"
   KELVORA_MODULE_DATA="${KELVORA_BUILD_DATA}")
-target_link_libraries(plugin_host_tests PRIVATE kelvora_test_support kelvora_core GTest::gtest_main PkgConfig::LIBOBS X11)
+target_link_libraries(plugin_host_tests PRIVATE kelvora_test_support kelvora_core GTest::gtest_main PkgConfig::LIBOBS X11::X11)
 add_dependencies(plugin_host_tests Kelvora kelvora_build_data)
 # One process on purpose: libobs is process-global; the checks run in order and the
 # last one shuts the host down to see the module unload.
