@@ -1,6 +1,9 @@
 #include "audio/AudioAnalyzer.h"
 
+#include "audio/BiquadDesign.h"
 #include "audio/Db.h"
+#include "audio/SampleGuard.h"
+#include "audio/SpectrumBands.h"
 
 #include <ebur128.h>
 
@@ -25,42 +28,10 @@ constexpr int kLoudnessMode = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I
 // Makes one sample safe to analyse; reports whether it was not.
 inline bool sanitize(float& x) noexcept
 {
-    if (std::fabs(x) <= kMaxSample)
-        return false;
-    x = std::isnan(x) ? 0.0f : std::copysign(kMaxSample, x);
-    return true;
-}
-
-void makeLowPass(Biquad& s, double hz, double sr) noexcept
-{
-    const double w0 = 2.0 * kPi * hz / sr;
-    const double c = std::cos(w0);
-    const double alpha = std::sin(w0) / 1.414;
-    const double a0 = 1.0 + alpha;
-    s.b0 = s.b2 = static_cast<float>((1.0 - c) / 2.0 / a0);
-    s.b1 = static_cast<float>((1.0 - c) / a0);
-    s.a1 = static_cast<float>(-2.0 * c / a0);
-    s.a2 = static_cast<float>((1.0 - alpha) / a0);
-    s.clearState();
-}
-
-void makeHighPass(Biquad& s, double hz, double sr) noexcept
-{
-    const double w0 = 2.0 * kPi * hz / sr;
-    const double c = std::cos(w0);
-    const double alpha = std::sin(w0) / 1.414;
-    const double a0 = 1.0 + alpha;
-    s.b0 = s.b2 = static_cast<float>((1.0 + c) / 2.0 / a0);
-    s.b1 = static_cast<float>(-(1.0 + c) / a0);
-    s.a1 = static_cast<float>(-2.0 * c / a0);
-    s.a2 = static_cast<float>((1.0 - alpha) / a0);
-    s.clearState();
-}
-
-void keepFinite(Biquad& s) noexcept
-{
-    if (!std::isfinite(s.z1) || !std::isfinite(s.z2))
-        s.clearState();
+    const float bounded = boundedSample(x, kMaxSample);
+    const bool unsafe = !(bounded == x);
+    x = bounded;
+    return unsafe;
 }
 
 } // namespace
@@ -83,8 +54,10 @@ void AudioAnalyzer::prepare(double sampleRate)
     sampleRate_ = (std::isfinite(sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
     peakDecay_ = static_cast<float>(std::exp(-1.0 / (1.5 * sampleRate_)));
 
-    makeLowPass(lowBand_, 500.0, sampleRate_);
-    makeHighPass(highBand_, 4000.0, sampleRate_);
+    designLowPass(lowBand_, 500.0, 0.707, sampleRate_);
+    designHighPass(highBand_, 4000.0, sampleRate_);
+    lowBand_.clearState();
+    highBand_.clearState();
 
     if (loudness_)
         ebur128_destroy(&loudness_);
@@ -113,10 +86,9 @@ void AudioAnalyzer::prepare(double sampleRate)
 
     // 64 logarithmic bands from 20 Hz to half the sample rate, as FFT bin ranges.
     const float binWidth = static_cast<float>(sampleRate_ / kFftSize);
-    const double B = (sampleRate_ / 2.0) / 20.0;
     for (int b = 0; b < kSpectrumBands; ++b) {
-        const double lo = 20.0 * std::pow(B, static_cast<double>(b) / kSpectrumBands);
-        const double hi = 20.0 * std::pow(B, static_cast<double>(b + 1) / kSpectrumBands);
+        const double lo = spectrumBandEdgeHz(b, sampleRate_);
+        const double hi = spectrumBandEdgeHz(b + 1, sampleRate_);
         bandFirst_[static_cast<size_t>(b)] = std::max(1, static_cast<int>(lo / binWidth));
         bandLast_[static_cast<size_t>(b)] = std::min(kFftSize / 2, static_cast<int>(hi / binWidth));
     }
@@ -175,8 +147,8 @@ void AudioAnalyzer::analysePiece(Chunk& chunk, int n) noexcept
         low += static_cast<double>(lo) * lo;
         high += static_cast<double>(hi) * hi;
     }
-    keepFinite(lowBand_);
-    keepFinite(highBand_);
+    lowBand_.clearIfNonFinite();
+    highBand_.clearIfNonFinite();
     chunk.frames += n;
     chunk.sumSquares += sum;
     chunk.lowSquares += low;

@@ -2,6 +2,8 @@
 // One second-order section, transposed direct form II, coefficients normalised to a0 = 1.
 // A default section passes its input unchanged.
 
+#include <cmath>
+
 namespace Kelvora {
 
 struct Biquad {
@@ -23,6 +25,14 @@ struct Biquad {
     }
 
     void clearState() noexcept { z1 = z2 = 0.0f; }
+
+    // Bad audio (NaN, infinity, values near the float limit) can leave the state
+    // non-finite, and a recursion never recovers from that by itself.
+    void clearIfNonFinite() noexcept
+    {
+        if (!std::isfinite(z1) || !std::isfinite(z2))
+            clearState();
+    }
 };
 
 } // namespace Kelvora

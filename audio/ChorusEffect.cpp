@@ -30,13 +30,13 @@ void ChorusEffect::Engine::setDelay(float v) noexcept
 
 void ChorusEffect::Engine::setRate(float hz) noexcept
 {
-    const float step = 4.0f * std::fabs(fx::finiteOr(hz, 0.0f)) / sampleRate;
+    const float step = 4.0f * std::fabs(finiteOr(hz, 0.0f)) / sampleRate;
     lfoIncrement = std::clamp(lfoIncrement < 0.0f ? -step : step, -0.25f, 0.25f);
 }
 
 void ChorusEffect::Engine::setDepth(float depth) noexcept
 {
-    sweep = fx::clampFinite(depth, 0.0f, 0.93f, 0.0f) * baseDelay;
+    sweep = clampFinite(depth, 0.0f, 0.93f, 0.0f) * baseDelay;
 }
 
 float ChorusEffect::Engine::process(float x) noexcept

@@ -1,5 +1,6 @@
 #include "audio/Compressor.h"
 
+#include "audio/SampleGuard.h"
 #include "audio/TimeConstant.h"
 
 #include <algorithm>

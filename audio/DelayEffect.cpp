@@ -37,8 +37,8 @@ void DelayEffect::process(float* const* planes, int channels, int frames, const 
         return;
     const int d = delaySamples(s.timeMs);
     // Above 1 every pass round the loop would grow the echo without end.
-    const float feedback = fx::clampFinite(s.feedback, -1.0f, 1.0f, 0.0f);
-    const float wet = fx::finiteOr(s.wetMix, 0.0f);
+    const float feedback = clampFinite(s.feedback, -1.0f, 1.0f, 0.0f);
+    const float wet = finiteOr(s.wetMix, 0.0f);
     const float dry = 1.0f - wet;
     float* line[2] = {lines_.data(), lines_.data() + kLineLength};
     int w = writePos_;

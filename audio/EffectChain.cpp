@@ -1,5 +1,7 @@
 #include "audio/EffectChain.h"
 
+#include "audio/BiquadDesign.h"
+
 #include "audio/Db.h"
 
 #include <algorithm>
@@ -9,7 +11,6 @@ namespace Kelvora {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Stored files can carry any number. A filter setting outside these bounds switches its
 // section off instead of making coefficients: one NaN coefficient would poison the state
@@ -50,67 +51,6 @@ float usableGainDb(float db) noexcept
     if (!std::isfinite(db))
         return 0.0f;
     return std::clamp(db, -kMaxChainGainDb, kMaxChainGainDb);
-}
-
-void setCoefficients(Biquad& s, double b0, double b1, double b2, double a1, double a2) noexcept
-{
-    s.b0 = static_cast<float>(b0);
-    s.b1 = static_cast<float>(b1);
-    s.b2 = static_cast<float>(b2);
-    s.a1 = static_cast<float>(a1);
-    s.a2 = static_cast<float>(a2);
-}
-
-// Second-order high-pass, Q 0.707, made in double precision.
-void makeLowCut(Biquad& s, double hz, double sr) noexcept
-{
-    const double w0 = 2.0 * kPi * hz / sr;
-    const double c = std::cos(w0);
-    const double alpha = std::sin(w0) / 1.414;
-    const double a0 = 1.0 + alpha;
-    setCoefficients(s, (1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0);
-}
-
-// Second-order low-pass with the preset's Q, made in double precision.
-void makeHighCut(Biquad& s, double hz, double q, double sr) noexcept
-{
-    const double w0 = 2.0 * kPi * hz / sr;
-    const double c = std::cos(w0);
-    const double alpha = std::sin(w0) / (2.0 * q);
-    const double a0 = 1.0 + alpha;
-    setCoefficients(s, (1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0);
-}
-
-// High shelf with slope 1, made in single precision.
-void makeHighShelf(Biquad& s, float hz, float gainDb, double sr) noexcept
-{
-    const float w0 = static_cast<float>(2.0 * kPi * hz / sr);
-    const float A = std::pow(10.0f, gainDb / 40.0f);
-    const float c = std::cos(w0);
-    const float alpha = std::sin(w0) / std::sqrt(2.0f);
-    const float twoSqrtAAlpha = 2.0f * std::sqrt(A) * alpha;
-    const float a0 = (A + 1.0f) - (A - 1.0f) * c + twoSqrtAAlpha;
-    s.b0 = A * ((A + 1.0f) + (A - 1.0f) * c + twoSqrtAAlpha) / a0;
-    s.b1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * c) / a0;
-    s.b2 = A * ((A + 1.0f) + (A - 1.0f) * c - twoSqrtAAlpha) / a0;
-    s.a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * c) / a0;
-    s.a2 = ((A + 1.0f) - (A - 1.0f) * c - twoSqrtAAlpha) / a0;
-}
-
-// Peaking section, made in single precision.
-void makePeak(Biquad& s, float hz, float gainDb, float q, double sr) noexcept
-{
-    const float w0 = static_cast<float>(2.0 * kPi * hz / sr);
-    const float A = std::pow(10.0f, gainDb / 40.0f);
-    const float c = std::cos(w0);
-    // A valid but vanishing q would overflow alpha in single precision.
-    const float alpha = std::sin(w0) / (2.0f * std::max(q, 1e-3f));
-    const float a0 = 1.0f + alpha / A;
-    s.b0 = (1.0f + alpha * A) / a0;
-    s.b1 = -2.0f * c / a0;
-    s.b2 = (1.0f - alpha * A) / a0;
-    s.a1 = s.b1;
-    s.a2 = (1.0f - alpha / A) / a0;
 }
 
 // One section per channel over the block. A section's recursion is bound by latency, so
@@ -315,14 +255,14 @@ void EffectChain::updateEqCoefficients(const EqSettings& eq) noexcept
 {
     if (lowCutOn(eq, sampleRate_) && eq.lowCutHz != lowCutHzCache_) {
         for (auto& s : lowCut_) {
-            makeLowCut(s, eq.lowCutHz, sampleRate_);
+            designHighPass<double>(s, eq.lowCutHz, sampleRate_);
             s.z1 = 0.0f;
         }
         lowCutHzCache_ = eq.lowCutHz;
     }
     if (shelfOn(eq, sampleRate_) && (eq.highShelfHz != shelfHzCache_ || eq.highShelfGainDb != shelfGainCache_)) {
         for (auto& s : shelf_) {
-            makeHighShelf(s, eq.highShelfHz, eq.highShelfGainDb, sampleRate_);
+            designHighShelf<float>(s, eq.highShelfHz, eq.highShelfGainDb, sampleRate_);
             s.z1 = 0.0f;
         }
         shelfHzCache_ = eq.highShelfHz;
@@ -330,7 +270,7 @@ void EffectChain::updateEqCoefficients(const EqSettings& eq) noexcept
     }
     if (highCutOn(eq, sampleRate_) && (eq.highCutHz != highCutHzCache_ || eq.highCutQ != highCutQCache_)) {
         for (auto& s : highCut_) {
-            makeHighCut(s, eq.highCutHz, eq.highCutQ, sampleRate_);
+            designLowPass<double>(s, eq.highCutHz, eq.highCutQ, sampleRate_);
             s.z1 = 0.0f;
         }
         highCutHzCache_ = eq.highCutHz;
@@ -353,8 +293,9 @@ void EffectChain::runEqualiser(const EqSettings& eq, float* const* planes, int c
         any = any || bands[b];
         if (bands[b] && (nb.centerHz != bandHzCache_[b] || nb.gainDb != bandGainCache_[b] || nb.q != bandQCache_[b])) {
             // A band's state is kept across coefficient changes so a sweep does not click.
+            // A valid but vanishing q would overflow alpha in single precision.
             for (auto& s : band_[b])
-                makePeak(s, nb.centerHz, nb.gainDb, nb.q, sampleRate_);
+                designPeaking<float>(s, nb.centerHz, nb.gainDb, std::max(nb.q, 1e-3f), sampleRate_);
             bandHzCache_[b] = nb.centerHz;
             bandGainCache_[b] = nb.gainDb;
             bandQCache_[b] = nb.q;
@@ -379,10 +320,7 @@ void EffectChain::runEqualiser(const EqSettings& eq, float* const* planes, int c
 // so the block after the bad one is clean again.
 void EffectChain::clearNonFiniteFilterState() noexcept
 {
-    auto check = [](Biquad& s) {
-        if (!std::isfinite(s.z1) || !std::isfinite(s.z2))
-            s.clearState();
-    };
+    auto check = [](Biquad& s) { s.clearIfNonFinite(); };
     for (int c = 0; c < kMaxChannels; ++c) {
         check(lowCut_[c]);
         check(shelf_[c]);

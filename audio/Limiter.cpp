@@ -1,5 +1,6 @@
 #include "audio/Limiter.h"
 
+#include "audio/SampleGuard.h"
 #include "audio/TimeConstant.h"
 
 #include <cmath>

@@ -39,7 +39,7 @@ void Modulation::reset() noexcept
 float Modulation::phaseStep(float rateHz) const noexcept
 {
     // Held below Nyquist so one subtraction of 2 pi always brings the phase back.
-    const float rate = fx::clampFinite(rateHz, 0.0f, static_cast<float>(0.5 * sampleRate_), 0.0f);
+    const float rate = clampFinite(rateHz, 0.0f, static_cast<float>(0.5 * sampleRate_), 0.0f);
     return kTwoPiF * rate / static_cast<float>(sampleRate_);
 }
 
@@ -65,7 +65,7 @@ void Modulation::process(float* const* planes, int channels, int frames, const M
 
 void Modulation::processChorus(float* const* planes, int n, int frames, const ModSettings& s) noexcept
 {
-    const float wet = fx::finiteOr(s.wetMix, 0.0f);
+    const float wet = finiteOr(s.wetMix, 0.0f);
     for (int c = 0; c < n; ++c) {
         ChorusEffect& chorus = chorus_[c];
         chorus.setRate(s.rate);
@@ -82,10 +82,10 @@ void Modulation::processFlanger(float* const* planes, int n, int frames, const M
 {
     const float sr = static_cast<float>(sampleRate_);
     // Symmetric limit: a loop gain beyond 0.97 either way rings without end.
-    const float fb = fx::clampFinite(s.feedback, -0.97f, 0.97f, 0.0f);
-    const float sweep = fx::clampFinite(s.depth, 0.0f, 1.0f, 0.0f) * 0.007f * sr;
+    const float fb = clampFinite(s.feedback, -0.97f, 0.97f, 0.0f);
+    const float sweep = clampFinite(s.depth, 0.0f, 1.0f, 0.0f) * 0.007f * sr;
     const float step = phaseStep(s.rate);
-    const float wet = fx::finiteOr(s.wetMix, 0.0f);
+    const float wet = finiteOr(s.wetMix, 0.0f);
     const float minDelay = 0.0001f * sr;
     // The interpolation reads one sample beyond the integer delay.
     const float maxDelay = static_cast<float>(kFlangerLength - 2);
@@ -115,8 +115,8 @@ void Modulation::processFlanger(float* const* planes, int n, int frames, const M
 void Modulation::processTremolo(float* const* planes, int n, int frames, const ModSettings& s) noexcept
 {
     const float step = phaseStep(s.rate);
-    const float depth = fx::finiteOr(s.depth, 0.0f);
-    const float wet = fx::finiteOr(s.wetMix, 0.0f);
+    const float depth = finiteOr(s.depth, 0.0f);
+    const float wet = finiteOr(s.wetMix, 0.0f);
     for (int i = 0; i < frames; ++i) {
         const float g = (std::sin(tremoloPhase_) + 1.0f) * 0.5f * depth + (1.0f - depth);
         for (int c = 0; c < n; ++c) {

@@ -1,6 +1,6 @@
 #include "audio/PitchShifter.h"
 
-#include "audio/FxFilterDesign.h"
+#include "audio/BiquadDesign.h"
 #include "audio/FxSafety.h"
 
 #include <SoundTouch.h>
@@ -129,8 +129,8 @@ void PitchShifter::reset() noexcept
 
 void PitchShifter::setPitches(float semitonesA, float semitonesB)
 {
-    const float wanted[2] = {fx::clampFinite(semitonesA, -kMaxSemitones, kMaxSemitones, 0.0f),
-                             fx::clampFinite(semitonesB, -kMaxSemitones, kMaxSemitones, 0.0f)};
+    const float wanted[2] = {clampFinite(semitonesA, -kMaxSemitones, kMaxSemitones, 0.0f),
+                             clampFinite(semitonesB, -kMaxSemitones, kMaxSemitones, 0.0f)};
     if (wanted[0] == semitones_[0] && wanted[1] == semitones_[1])
         return;
     int expected = kFree;
@@ -194,8 +194,8 @@ int PitchShifter::runLayer(int layer, int channel, const float* in, float* out, 
 
 void PitchShifter::processSlice(float* const* planes, int n, int frames, const PitchSettings& s)
 {
-    const float wetMix = fx::finiteOr(s.wetMix, 1.0f);
-    const float mixAB = fx::finiteOr(s.mixAB, 0.5f);
+    const float wetMix = finiteOr(s.wetMix, 1.0f);
+    const float mixAB = finiteOr(s.mixAB, 0.5f);
     const bool blend = wetMix < 0.999f;
 
     for (int c = 0; c < n; ++c) {
@@ -223,7 +223,7 @@ void PitchShifter::processSlice(float* const* planes, int n, int frames, const P
         }
     }
 
-    const float shift = fx::clampFinite(s.formantShiftA, -2.0f, 2.0f, 0.0f);
+    const float shift = clampFinite(s.formantShiftA, -2.0f, 2.0f, 0.0f);
     updateTilt(shift);
     if (std::fabs(shift) > 0.005f) {
         for (int c = 0; c < n; ++c) {
@@ -257,8 +257,8 @@ void PitchShifter::updateTilt(float shift) noexcept
     tiltCache_ = shift;
     const double g = 24.0 * shift;
     for (int c = 0; c < 2; ++c) {
-        fx::designLowShelf(lowShelf_[c], 800.0, -g, sampleRate_);
-        fx::designHighShelf(highShelf_[c], 2000.0, g, sampleRate_);
+        designLowShelf(lowShelf_[c], 800.0, -g, sampleRate_);
+        designHighShelf(highShelf_[c], 2000.0, g, sampleRate_);
         lowShelf_[c].clearState();
         highShelf_[c].clearState();
     }
@@ -269,8 +269,8 @@ void PitchShifter::updateFormantBands(const PitchSettings& s) noexcept
     for (size_t b = 0; b < 5; ++b) {
         const FormantBand& band = s.fband[b];
         const float hz = fx::safeCornerHz(band.hz, sampleRate_);
-        const float gain = fx::clampFinite(band.gainDb, -48.0f, 48.0f, 0.0f);
-        const float q = fx::clampFinite(band.q, 0.05f, 50.0f, 1.5f);
+        const float gain = clampFinite(band.gainDb, -48.0f, 48.0f, 0.0f);
+        const float q = clampFinite(band.q, 0.05f, 50.0f, 1.5f);
         // Q counts as a change too: otherwise its control would move the drawn curve
         // but not the sound.
         if (hz == bandHz_[b] && gain == bandGainDb_[b] && q == bandQ_[b])
@@ -279,7 +279,7 @@ void PitchShifter::updateFormantBands(const PitchSettings& s) noexcept
         bandGainDb_[b] = gain;
         bandQ_[b] = q;
         for (int c = 0; c < 2; ++c) {
-            fx::designPeaking(formant_[c][b], hz, gain, q, sampleRate_);
+            designPeaking(formant_[c][b], hz, gain, q, sampleRate_);
             formant_[c][b].clearState();
         }
     }

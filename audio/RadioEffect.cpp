@@ -1,6 +1,6 @@
 #include "audio/RadioEffect.h"
 
-#include "audio/FxFilterDesign.h"
+#include "audio/BiquadDesign.h"
 #include "audio/FxSafety.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ void RadioEffect::updateFilters(const RadioSettings& s) noexcept
     if (lowCut != lowCutCache_) {
         lowCutCache_ = lowCut;
         for (auto& hp : highPass_) {
-            fx::designHighPass(hp, lowCut, sampleRate_);
+            designHighPass(hp, lowCut, sampleRate_);
             hp.z1 = 0.0f;
         }
     }
@@ -40,7 +40,7 @@ void RadioEffect::updateFilters(const RadioSettings& s) noexcept
     if (highCut != highCutCache_) {
         highCutCache_ = highCut;
         for (auto& lp : lowPass_) {
-            fx::designLowPass(lp, highCut, sampleRate_);
+            designLowPass(lp, highCut, 0.707, sampleRate_);
             lp.z1 = 0.0f;
         }
     }
@@ -54,7 +54,7 @@ void RadioEffect::process(float* const* planes, int channels, int frames, const 
     updateFilters(s);
     // A negative overdrive would make the root of the drive imaginary; a huge one only
     // saturates harder, so the upper limit is generous.
-    const float drive = 9.0f * fx::clampFinite(s.overdrive, 0.0f, 1000.0f, 0.0f) + 1.0f;
+    const float drive = 9.0f * clampFinite(s.overdrive, 0.0f, 1000.0f, 0.0f) + 1.0f;
     const float norm = 1.0f / std::sqrt(drive);
     for (int c = 0; c < n; ++c) {
         float* x = planes[c];

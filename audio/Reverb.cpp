@@ -1,6 +1,6 @@
 #include "audio/Reverb.h"
 
-#include "audio/FxFilterDesign.h"
+#include "audio/BiquadDesign.h"
 #include "audio/FxSafety.h"
 
 #include <algorithm>
@@ -38,12 +38,12 @@ void Reverb::process(float* const* planes, int channels, int frames, const Rever
         return;
     const double sr = sampleRate_;
 
-    const float lowCutHz = fx::clampFinite(s.lowCutHz, 0.0f, static_cast<float>(0.49 * sr), 0.0f);
+    const float lowCutHz = clampFinite(s.lowCutHz, 0.0f, static_cast<float>(0.49 * sr), 0.0f);
     if (lowCutHz != lowCutCache_) {
         lowCutCache_ = lowCutHz;
         if (lowCutHz > kLowCutOffHz) {
             for (auto& hp : lowCut_) {
-                fx::designHighPass(hp, lowCutHz, sr);
+                designHighPass(hp, lowCutHz, sr);
                 hp.z1 = 0.0f;
             }
         }
@@ -54,13 +54,13 @@ void Reverb::process(float* const* planes, int channels, int frames, const Rever
     const float release = static_cast<float>(std::exp(-1.0 / (0.15 * sr)));
 
     // Outside [0, 1] the loop gain would pass 1 and the damping corner leave the audio band.
-    const float room = fx::clampFinite(s.roomSize, 0.0f, 1.0f, 0.5f);
-    const float damping = fx::clampFinite(s.damping, 0.0f, 1.0f, 0.5f);
+    const float room = clampFinite(s.roomSize, 0.0f, 1.0f, 0.5f);
+    const float damping = clampFinite(s.damping, 0.0f, 1.0f, 0.5f);
     fdn_.setFeedback(room * 0.97f + 0.01f);
     fdn_.setLowPassHz(20000.0f - damping * 19000.0f);
 
-    const float ducking = fx::finiteOr(s.duckingAmount, 0.0f);
-    const float wetMix = fx::finiteOr(s.wetMix, 0.0f);
+    const float ducking = finiteOr(s.duckingAmount, 0.0f);
+    const float wetMix = finiteOr(s.wetMix, 0.0f);
     float* left = planes[0];
     float* right = n == 2 ? planes[1] : planes[0];
     float env = envelope_;

@@ -26,7 +26,7 @@ float blockLevelDb(const float* const* planes, int n, int frames) noexcept
 }
 
 // A gain from a stored file: NaN or an absurd value must not turn the audio non-finite.
-float safeGainDb(float db) noexcept { return fx::clampFinite(db, -96.0f, 48.0f, 0.0f); }
+float safeGainDb(float db) noexcept { return clampFinite(db, -96.0f, 48.0f, 0.0f); }
 
 void applyGain(float* const* planes, int n, int frames, float db) noexcept
 {

@@ -1,6 +1,7 @@
 #include "audio/SpectralDenoiser.h"
 
 #include "audio/SampleGuard.h"
+#include "audio/SpectrumBands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,6 @@ void SpectralDenoiser::setNoiseProfile(const std::array<float, kSpectrumBands>& 
         sampleRate_ = sampleRate;
     const float sr = static_cast<float>(sampleRate_);
     const float binWidth = sr / kFrameSize;
-    const float span = (sr / 2.0f) / 20.0f;
 
     auto bandPower = [&](int b) {
         float db = profileDb[static_cast<size_t>(b)];
@@ -78,8 +78,10 @@ void SpectralDenoiser::setNoiseProfile(const std::array<float, kSpectrumBands>& 
     };
 
     for (int b = 0; b < kSpectrumBands; ++b) {
-        const int lo = std::max(0, static_cast<int>(20.0f * std::pow(span, b / 64.0f) / binWidth));
-        const int hi = std::min(kBins - 1, static_cast<int>(20.0f * std::pow(span, (b + 1) / 64.0f) / binWidth));
+        const float loHz = static_cast<float>(spectrumBandEdgeHz(b, sampleRate_));
+        const float hiHz = static_cast<float>(spectrumBandEdgeHz(b + 1, sampleRate_));
+        const int lo = std::max(0, static_cast<int>(loHz / binWidth));
+        const int hi = std::min(kBins - 1, static_cast<int>(hiHz / binWidth));
         const float power = bandPower(b);
         for (int k = lo; k <= hi; ++k)
             noisePower_[static_cast<size_t>(k)] = power;

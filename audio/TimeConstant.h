@@ -16,7 +16,4 @@ inline float timeConstantCoefficient(float ms, double sampleRate) noexcept
     return std::exp(-1.0f / samples);
 }
 
-// A settings value that is not finite falls back to the record's default.
-inline float finiteOr(float value, float fallback) noexcept { return std::isfinite(value) ? value : fallback; }
-
 } // namespace Kelvora

@@ -3,6 +3,8 @@
 // is restored before every pass (the units work in place, so a block run through a gain
 // over and over would drift towards infinity or zero), and the real-time counter.
 
+#include "audio/Presets.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,6 +71,41 @@ inline void setRealtimeFraction(benchmark::State& state, int frames, double samp
     const double audioSeconds = static_cast<double>(state.iterations()) * frames / sampleRate;
     const auto kCpuShare = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
     state.counters["rt_fraction"] = benchmark::Counter(audioSeconds, kCpuShare);
+}
+
+// Settings that keep every unit working on the test voice (gate open, compressor over
+// its threshold, limiter cutting, spectral filter suppressing a learned floor).
+// The neural filter runs only where its library is installed (elsewhere the chain skips
+// it, as in the host).
+inline Kelvora::EffectPreset everySoundQualitySection(bool neural)
+{
+    Kelvora::EffectPreset p;
+    p.active = true;
+    p.inputGainDb = 3.0f;
+    p.outputGainDb = -2.0f;
+    p.ambientNoise.enabled = true;
+    p.ambientNoise.strength = 0.8f;
+    p.ambientNoise.noiseProfile.fill(-60.0f);
+    p.aiNoise.enabled = neural;
+    p.gate.enabled = true;
+    p.gate.thresholdDb = -50.0f;
+    auto& eq = p.eq;
+    eq.enabled = true;
+    eq.lowCutEnabled = true;
+    eq.highShelfEnabled = true;
+    eq.highShelfGainDb = 3.0f;
+    eq.highCutEnabled = true;
+    const float centres[5] = {200.0f, 500.0f, 1200.0f, 3000.0f, 7000.0f};
+    for (size_t b = 0; b < 5; ++b)
+        eq.notchBands[b] = {true, centres[b], b % 2 ? 2.0f : -3.0f, 2.0f};
+    p.comp.enabled = true;
+    p.comp.thresholdDb = -24.0f;
+    p.comp.ratio = 3.0f;
+    p.comp.kneeDb = 6.0f;
+    p.comp.makeupGainDb = 4.0f;
+    p.limiter.enabled = true;
+    p.limiter.ceilingDb = -6.0f;
+    return p;
 }
 
 } // namespace KelvoraBench

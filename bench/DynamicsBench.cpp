@@ -18,37 +18,6 @@ namespace {
 using namespace KelvoraBench;
 using Kelvora::EffectPreset;
 
-// Settings that keep every unit working on the test voice (gate open, compressor over
-// its threshold, limiter cutting, spectral filter suppressing a learned floor).
-EffectPreset everySectionButNeural()
-{
-    EffectPreset p;
-    p.active = true;
-    p.inputGainDb = 3.0f;
-    p.outputGainDb = -2.0f;
-    p.ambientNoise.enabled = true;
-    p.ambientNoise.strength = 0.8f;
-    p.ambientNoise.noiseProfile.fill(-60.0f);
-    p.gate.enabled = true;
-    p.gate.thresholdDb = -50.0f;
-    auto& eq = p.eq;
-    eq.enabled = true;
-    eq.lowCutEnabled = true;
-    eq.highShelfEnabled = true;
-    eq.highShelfGainDb = 3.0f;
-    eq.highCutEnabled = true;
-    const float centres[5] = {200.0f, 500.0f, 1200.0f, 3000.0f, 7000.0f};
-    for (size_t b = 0; b < 5; ++b)
-        eq.notchBands[b] = {true, centres[b], b % 2 ? 2.0f : -3.0f, 2.0f};
-    p.comp.enabled = true;
-    p.comp.thresholdDb = -24.0f;
-    p.comp.ratio = 3.0f;
-    p.comp.kneeDb = 6.0f;
-    p.comp.makeupGainDb = 4.0f;
-    p.limiter.enabled = true;
-    p.limiter.ceilingDb = -6.0f;
-    return p;
-}
 
 void BM_Gate(benchmark::State& state)
 {
@@ -73,7 +42,7 @@ void BM_Compressor(benchmark::State& state)
     const int frames = static_cast<int>(state.range(0));
     Kelvora::Compressor comp;
     comp.prepare(kSampleRate);
-    Kelvora::CompressorSettings s = everySectionButNeural().comp;
+    Kelvora::CompressorSettings s = everySoundQualitySection(false).comp;
     comp.updateCoefficients(s);
     StereoBlock block(frames);
     for (auto _ : state) {
@@ -90,7 +59,7 @@ void BM_Limiter(benchmark::State& state)
     const int frames = static_cast<int>(state.range(0));
     Kelvora::Limiter lim;
     lim.prepare(kSampleRate);
-    Kelvora::LimiterSettings s = everySectionButNeural().limiter;
+    Kelvora::LimiterSettings s = everySoundQualitySection(false).limiter;
     lim.updateCoefficients(s);
     StereoBlock block(frames);
     for (auto _ : state) {
@@ -107,7 +76,7 @@ void BM_SpectralDenoiser(benchmark::State& state)
     Kelvora::DenormalGuard ftz;
     const int frames = static_cast<int>(state.range(0));
     auto units = std::make_unique<Kelvora::SpectralDenoiser[]>(2);
-    const auto settings = everySectionButNeural().ambientNoise;
+    const auto settings = everySoundQualitySection(false).ambientNoise;
     for (int c = 0; c < 2; ++c) {
         units[c].prepare(kSampleRate);
         units[c].setStrength(settings.strength);
@@ -130,7 +99,7 @@ void BM_SoundQualityChainAllButNeural(benchmark::State& state)
     const int frames = static_cast<int>(state.range(0));
     auto chain = std::make_unique<Kelvora::EffectChain>();
     chain->prepare(kSampleRate, static_cast<uint32_t>(kSampleRate / 10));
-    chain->applyPreset(everySectionButNeural());
+    chain->applyPreset(everySoundQualitySection(false));
     StereoBlock block(frames);
     for (auto _ : state) {
         block.restore();

@@ -56,38 +56,6 @@ SoundFxPreset allFiveEffects()
     return p;
 }
 
-// The sound-quality chain with every section on; the neural filter runs only where its
-// library is installed (elsewhere the chain skips it, as in the host).
-Kelvora::EffectPreset everySoundQualitySection()
-{
-    Kelvora::EffectPreset p;
-    p.active = true;
-    p.inputGainDb = 3.0f;
-    p.outputGainDb = -2.0f;
-    p.ambientNoise.enabled = true;
-    p.ambientNoise.strength = 0.8f;
-    p.ambientNoise.noiseProfile.fill(-60.0f);
-    p.aiNoise.enabled = true;
-    p.gate.enabled = true;
-    p.gate.thresholdDb = -50.0f;
-    auto& eq = p.eq;
-    eq.enabled = true;
-    eq.lowCutEnabled = true;
-    eq.highShelfEnabled = true;
-    eq.highShelfGainDb = 3.0f;
-    eq.highCutEnabled = true;
-    const float centres[5] = {200.0f, 500.0f, 1200.0f, 3000.0f, 7000.0f};
-    for (size_t b = 0; b < 5; ++b)
-        eq.notchBands[b] = {true, centres[b], b % 2 ? 2.0f : -3.0f, 2.0f};
-    p.comp.enabled = true;
-    p.comp.thresholdDb = -24.0f;
-    p.comp.ratio = 3.0f;
-    p.comp.kneeDb = 6.0f;
-    p.comp.makeupGainDb = 4.0f;
-    p.limiter.enabled = true;
-    p.limiter.ceilingDb = -6.0f;
-    return p;
-}
 
 // Runs one effect unit over a restored block per iteration.
 template <typename Unit, typename Settings>
@@ -170,7 +138,7 @@ void BM_FilterRoadBothChainsOn(benchmark::State& state)
     quality->prepare(kSampleRate, static_cast<uint32_t>(kSampleRate / 10));
     effects->prepare(kSampleRate, static_cast<uint32_t>(kSampleRate / 10));
     analyzer->prepare(kSampleRate);
-    quality->applyPreset(everySoundQualitySection());
+    quality->applyPreset(everySoundQualitySection(true));
     quality->chainOn = true;
     effects->applyPreset(allFiveEffects());
     StereoBlock block(frames);

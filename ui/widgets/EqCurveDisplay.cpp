@@ -2,6 +2,8 @@
 
 #include "ui/widgets/EqResponse.h"
 
+#include "audio/SpectrumBands.h"
+
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -101,8 +103,7 @@ double EqCurveDisplay::yOfSpectrum(double levelDb) const
 
 double EqCurveDisplay::bandCentreHz(int band) const
 {
-    const double ratio = (sampleRate_ / 2.0) / 20.0;
-    return 20.0 * std::pow(ratio, (band + 0.5) / kSpectrumBands);
+    return spectrumBandCentreHz(band, sampleRate_);
 }
 
 EqCurveDisplay::ResponseCurves EqCurveDisplay::responseCurves() const
