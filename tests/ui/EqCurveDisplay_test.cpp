@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Kelvora;
 using namespace KelvoraTest;
@@ -233,6 +234,20 @@ TEST_F(EqCurveDisplayTest, SpectrumRisesHalfWayAndFallsEighteenPercent)
     in.fill(-200.0f); // under the floor: counts as -96
     display.setSpectrum(in.data());
     EXPECT_NEAR(display.spectrumDb[7], 0.82f * expected + 0.18f * -96.0f, 1e-4);
+}
+
+TEST_F(EqCurveDisplayTest, NonFiniteSpectrumCountsAsTheFloorSoABandNeverSticks)
+{
+    std::array<float, kSpectrumBands> in{};
+    in.fill(-20.0f);
+    in[9] = std::numeric_limits<float>::infinity();
+    in[10] = std::numeric_limits<float>::quiet_NaN();
+    display.setSpectrum(in.data());
+    EXPECT_EQ(display.spectrumDb[9], -96.0f);
+    EXPECT_EQ(display.spectrumDb[10], -96.0f);
+    in.fill(-20.0f);
+    display.setSpectrum(in.data());
+    EXPECT_NEAR(display.spectrumDb[9], 0.5f * -96.0f + 0.5f * -20.0f, 1e-4);
 }
 
 TEST_F(EqCurveDisplayTest, BandCentresFollowTheAnalyserBandsForTheSampleRate)

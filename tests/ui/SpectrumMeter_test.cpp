@@ -68,6 +68,25 @@ TEST(SpectrumMeter, ValuesBelowTheFloorCountAsTheFloor)
     }
 }
 
+TEST(SpectrumMeter, NonFiniteInputCountsAsTheFloorSoABandNeverSticks)
+{
+    // An infinite level would stay infinite through the smoothing forever and could not be
+    // turned into a bar height.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (float bad : {kInf, std::numeric_limits<float>::quiet_NaN()}) {
+        SpectrumMeter meter;
+        auto input = filled(-20.0f);
+        input[3] = bad;
+        meter.setSpectrum(input.data());
+        ASSERT_EQ(meter.levels()[3], -72.0f);
+        ASSERT_EQ(meter.peaks()[3], -72.0f);
+        meter.setSpectrum(filled(-20.0f).data());
+        EXPECT_NEAR(meter.levels()[3], 0.4f * -72.0f + 0.6f * -20.0f, 1e-3);
+        meter.resize(256, 64);
+        (void)paint(&meter);
+    }
+}
+
 TEST(SpectrumMeter, NarrowWidgetsStillDrawEveryBarOnePixelWide)
 {
     for (int width : {200, 100, 40}) {

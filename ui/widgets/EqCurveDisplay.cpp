@@ -61,8 +61,10 @@ EqCurveDisplay::EqCurveDisplay(QWidget* parent) : QWidget(parent)
 void EqCurveDisplay::setSpectrum(const float* bandsDb)
 {
     for (int i = 0; i < kSpectrumBands; ++i) {
-        const float x =
-            std::isnan(bandsDb[i]) ? kSpectrumFloorDb : std::max(bandsDb[i], kSpectrumFloorDb);
+        // A non-finite level would stay so through the smoothing for good: it counts as
+        // silence.
+        const float x = std::isfinite(bandsDb[i]) ? std::max(bandsDb[i], kSpectrumFloorDb)
+                                                  : kSpectrumFloorDb;
         const float k = x > spectrumDb[i] ? 0.5f : 0.18f;
         spectrumDb[i] = (1.0f - k) * spectrumDb[i] + k * x;
     }

@@ -27,7 +27,9 @@ SpectrumMeter::SpectrumMeter(QWidget* parent) : QWidget(parent)
 void SpectrumMeter::setSpectrum(const float* bandsDb)
 {
     for (int i = 0; i < kSpectrumBands; ++i) {
-        const float in = std::isnan(bandsDb[i]) ? kFloorDb : std::max(bandsDb[i], kFloorDb);
+        // A non-finite level would stay so through the smoothing for good and has no bar
+        // height: it counts as silence.
+        const float in = std::isfinite(bandsDb[i]) ? std::max(bandsDb[i], kFloorDb) : kFloorDb;
         const float a = in > levels_[i] ? kRise : kFall;
         levels_[i] = (1.0f - a) * levels_[i] + a * in;
         if (levels_[i] >= peaks_[i]) {
