@@ -263,9 +263,10 @@ int main(int argc, char** argv)
         comp->ceilingDb = -2;
         for (int i = 0; i < 300; ++i) {
             const float t = i / 300.0f;
-            const float level = -40 + 30 * std::sin(t * 12.0f) * std::sin(t * 3.0f);
+            // Ends on a loud stretch so both reductions and their readouts show.
+            const float level = -40 + 36 * std::sin(t * 11.0f) * std::sin(t * 3.0f + 1.712f);
             const float over = std::max(0.0f, level + 24);
-            comp->pushLiveValues(level, over * 0.75f, std::max(0.0f, level + 8) * 0.5f);
+            comp->pushLiveValues(level, over * 0.75f, std::max(0.0f, level + 12) * 0.5f);
         }
         QWidget* host = page(comp);
         host->resize(560, 140);
