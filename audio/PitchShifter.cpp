@@ -49,9 +49,12 @@ void setUp(soundtouch::SoundTouch& st, int sampleRate)
 }
 
 // SoundTouch grows its FIFOs (with new[]) the first time they must hold more, and it
-// moves samples between its stages when the pitch crosses unison. Running silence in
-// full scratch-sized slices through every regime the audio thread can reach makes all
-// of that happen here, on the GUI thread.
+// moves samples between its stages when the pitch crosses unison. Running silence
+// through every regime the audio thread can reach makes all of that happen here, on the
+// GUI thread. What a stage must hold depends on what it kept from the previous slice,
+// which varies with the host's block lengths; so each regime first takes two slices in
+// one go, more than one slice on top of any remainder, and then full slices.
+// `buffer` holds 2 * `frames` samples.
 void warmUp(soundtouch::SoundTouch& st, float* buffer, int frames)
 {
     static constexpr float kPitches[] = {0.0f, PitchShifter::kMaxSemitones, -PitchShifter::kMaxSemitones, 12.0f,
@@ -59,6 +62,9 @@ void warmUp(soundtouch::SoundTouch& st, float* buffer, int frames)
                                          -PitchShifter::kMaxSemitones, 0.0f};
     for (float semis : kPitches) {
         st.setPitchSemiTones(static_cast<double>(semis));
+        std::fill(buffer, buffer + 2 * frames, 0.0f);
+        st.putSamples(buffer, static_cast<unsigned>(2 * frames));
+        st.receiveSamples(buffer, static_cast<unsigned>(2 * frames));
         for (int round = 0; round < 6; ++round) {
             std::fill(buffer, buffer + frames, 0.0f);
             st.putSamples(buffer, static_cast<unsigned>(frames));
@@ -89,7 +95,7 @@ void PitchShifter::prepare(double sampleRate)
         for (auto& layer : proc_)
             for (auto& p : layer) {
                 setUp(*p, rate);
-                warmUp(*p, scratch(0, 0), kScratchFrames);
+                warmUp(*p, scratch_.data(), kScratchFrames); // the scratch holds 6 * kScratchFrames
             }
         ready_ = true;
     } catch (...) {

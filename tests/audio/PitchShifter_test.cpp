@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace KelvoraTest;
 using Kelvora::PitchSettings;
@@ -224,6 +225,35 @@ TEST(PitchShifter, ProcessingAllocatesNothingAcrossPitchesAndBlockSizes)
             }
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(locks, 0u);
+}
+
+TEST(PitchShifter, NoBlockLengthAfterAnyRetuneAllocates)
+{
+    // What SoundTouch's stages must hold depends on what they kept from the last slice,
+    // and that depends on the host's block lengths: uneven lengths after jumps between
+    // the extreme pitches find the largest remainders.
+    for (double rate : {32000.0, 44100.0, 48000.0, 96000.0}) {
+        PitchShifter ps;
+        ps.prepare(rate);
+        PitchSettings s = pitchOn(0.0f);
+        s.layerBEnabled = true;
+        std::mt19937 rng(static_cast<unsigned>(rate) + 77);
+        std::uniform_real_distribution<float> anyPitch(-24.0f, 24.0f);
+        std::uniform_int_distribution<int> anyBlock(1, 9000);
+        Planes p = dual(whiteNoise(0.5, 9000, 5));
+        size_t allocations = 0;
+        for (int retune = 0; retune < 150; ++retune) {
+            const float a = retune % 3 == 0 ? (retune % 2 ? 24.0f : -24.0f) : anyPitch(rng);
+            ps.setPitches(a, anyPitch(rng));
+            for (int block = 0; block < 5; ++block) {
+                const int frames = anyBlock(rng);
+                KelvoraTest::RealtimeGuard guard;
+                ps.process(p.planes(), 2, frames, s);
+                allocations += guard.allocations();
+            }
+        }
+        EXPECT_EQ(allocations, 0u) << rate << " Hz";
+    }
 }
 
 TEST(PitchShifter, NonFiniteInputLeavesNothingBroken)
