@@ -46,8 +46,11 @@ inline float reductionDb(float envelopeDb, const Curve& c) noexcept
     if (2.0f * over < -c.kneeDb)
         return 0.0f;
     if (c.kneeDb > 0.0f && 2.0f * over <= c.kneeDb) {
+        // Inside the knee x lies in [0, knee], so x / (2 knee) stays within [0, 0.5]:
+        // dividing before the second product keeps a knee wider than a float can square
+        // from reading an infinite reduction.
         const float x = over + c.kneeDb * 0.5f;
-        return c.slope * x * x / (2.0f * c.kneeDb);
+        return c.slope * x * (x / (2.0f * c.kneeDb));
     }
     return c.slope * over;
 }

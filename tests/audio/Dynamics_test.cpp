@@ -368,9 +368,10 @@ TEST(Dynamics, BrokenSettingsKeepTheAudioFinite)
     EXPECT_TRUE(allFinite(x));
 
     // Absurd but finite values: a makeup that would overflow, a knee wider than a float
-    // can square, a ceiling far below anything.
+    // can square (also with a ratio of 1, whose curve is flat), a ceiling far below anything.
     const CompressorSettings wildComps[] = {{true, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1e6f},
-                                            {true, -200.0f, 1e30f, 1e30f, 0.0f, 0.0f, 40.0f}};
+                                            {true, -200.0f, 1e30f, 1e30f, 0.0f, 0.0f, 40.0f},
+                                            {true, -20.0f, 1.0f, 1e30f, 0.0f, 0.0f, 6.0f}};
     const LimiterSettings limits[] = {{true, 0.0f, 10.0f}, {true, -1e6f, 10.0f}};
     for (const CompressorSettings& wild : wildComps)
         for (const LimiterSettings& deep : limits) {
@@ -386,6 +387,7 @@ TEST(Dynamics, BrokenSettingsKeepTheAudioFinite)
             l.process(yp, 1, 4800, deep);
             EXPECT_TRUE(allFinite(y)) << wild.makeupGainDb << " " << deep.ceilingDb;
             EXPECT_TRUE(std::isfinite(c.envelopeDb()) && std::isfinite(l.gain()));
+            EXPECT_TRUE(std::isfinite(c.gainReductionDb(wild))) << "the reduction meter";
         }
 }
 
