@@ -22,8 +22,10 @@ constexpr const char* kCommaLocale = "de_DE.UTF-8";
 } // namespace
 
 // The C library keeps the LOCPATH search list of a locale loaded from a private folder
-// for good; LeakSanitizer would report it at exit of the sanitized run.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// for good; LeakSanitizer would report it at exit of the sanitized run. Without the C
+// library's debug symbols the frame reads "argz_add_sep", with them "__argz_add_sep":
+// the pattern matches both.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
 
 namespace {
 
