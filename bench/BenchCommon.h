@@ -3,6 +3,7 @@
 // is restored before every pass (the units work in place, so a block run through a gain
 // over and over would drift towards infinity or zero), and the real-time counter.
 
+#include "audio/DenormalGuard.h"
 #include "audio/Presets.h"
 
 #include <benchmark/benchmark.h>
@@ -71,6 +72,21 @@ inline void setRealtimeFraction(benchmark::State& state, int frames, double samp
     const double audioSeconds = static_cast<double>(state.iterations()) * frames / sampleRate;
     const auto kCpuShare = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
     state.counters["rt_fraction"] = benchmark::Counter(audioSeconds, kCpuShare);
+}
+
+// Runs one unit over a restored block per iteration, with flush-to-zero on as in the host.
+template <typename Unit, typename Settings>
+inline void runUnit(benchmark::State& state, Unit& unit, const Settings& s)
+{
+    Kelvora::DenormalGuard ftz;
+    const int frames = static_cast<int>(state.range(0));
+    StereoBlock block(frames);
+    for (auto _ : state) {
+        block.restore();
+        unit.process(block.planes(), 2, frames, s);
+        benchmark::DoNotOptimize(block.planes()[0][0]);
+    }
+    setRealtimeFraction(state, frames);
 }
 
 // Settings that keep every unit working on the test voice (gate open, compressor over

@@ -16,58 +16,32 @@
 namespace {
 
 using namespace KelvoraBench;
-using Kelvora::EffectPreset;
-
 
 void BM_Gate(benchmark::State& state)
 {
-    Kelvora::DenormalGuard ftz;
-    const int frames = static_cast<int>(state.range(0));
-    Kelvora::Gate gate;
-    gate.prepare(kSampleRate);
+    Kelvora::Gate unit;
+    unit.prepare(kSampleRate);
     Kelvora::GateSettings s;
     s.thresholdDb = -50.0f;
-    StereoBlock block(frames);
-    for (auto _ : state) {
-        block.restore();
-        gate.process(block.planes(), 2, frames, s);
-        benchmark::DoNotOptimize(block.planes()[0][0]);
-    }
-    setRealtimeFraction(state, frames);
+    runUnit(state, unit, s);
 }
 
 void BM_Compressor(benchmark::State& state)
 {
-    Kelvora::DenormalGuard ftz;
-    const int frames = static_cast<int>(state.range(0));
-    Kelvora::Compressor comp;
-    comp.prepare(kSampleRate);
-    Kelvora::CompressorSettings s = everySoundQualitySection(false).comp;
-    comp.updateCoefficients(s);
-    StereoBlock block(frames);
-    for (auto _ : state) {
-        block.restore();
-        comp.process(block.planes(), 2, frames, s);
-        benchmark::DoNotOptimize(block.planes()[0][0]);
-    }
-    setRealtimeFraction(state, frames);
+    Kelvora::Compressor unit;
+    unit.prepare(kSampleRate);
+    const Kelvora::CompressorSettings s = everySoundQualitySection(false).comp;
+    unit.updateCoefficients(s);
+    runUnit(state, unit, s);
 }
 
 void BM_Limiter(benchmark::State& state)
 {
-    Kelvora::DenormalGuard ftz;
-    const int frames = static_cast<int>(state.range(0));
-    Kelvora::Limiter lim;
-    lim.prepare(kSampleRate);
-    Kelvora::LimiterSettings s = everySoundQualitySection(false).limiter;
-    lim.updateCoefficients(s);
-    StereoBlock block(frames);
-    for (auto _ : state) {
-        block.restore();
-        lim.process(block.planes(), 2, frames, s);
-        benchmark::DoNotOptimize(block.planes()[0][0]);
-    }
-    setRealtimeFraction(state, frames);
+    Kelvora::Limiter unit;
+    unit.prepare(kSampleRate);
+    const Kelvora::LimiterSettings s = everySoundQualitySection(false).limiter;
+    unit.updateCoefficients(s);
+    runUnit(state, unit, s);
 }
 
 // Two units, one per channel, as the chain holds them.

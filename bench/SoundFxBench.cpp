@@ -57,21 +57,6 @@ SoundFxPreset allFiveEffects()
 }
 
 
-// Runs one effect unit over a restored block per iteration.
-template <typename Unit, typename Settings>
-void runUnit(benchmark::State& state, Unit& unit, const Settings& s)
-{
-    Kelvora::DenormalGuard ftz;
-    const int frames = static_cast<int>(state.range(0));
-    StereoBlock block(frames);
-    for (auto _ : state) {
-        block.restore();
-        unit.process(block.planes(), 2, frames, s);
-        benchmark::DoNotOptimize(block.planes()[0][0]);
-    }
-    setRealtimeFraction(state, frames);
-}
-
 void BM_FxPitchTwoLayersWithFormants(benchmark::State& state)
 {
     auto unit = std::make_unique<Kelvora::PitchShifter>();

@@ -9,17 +9,7 @@
 
 using namespace Kelvora;
 using KelvoraTest::oneLine;
-
-namespace {
-
-JsonValue parsed(const std::string& text) {
-    bool ok = false;
-    JsonValue v = parseJson(text, &ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
-
-} // namespace
+using KelvoraTest::parsed;
 
 TEST(KeyAssignmentRecords, OnlyTheExactWordMomentaryIsMomentary) {
     const struct {

@@ -9,15 +9,9 @@
 
 using namespace Kelvora;
 using KelvoraTest::oneLine;
+using KelvoraTest::parsed;
 
 namespace {
-
-JsonValue parsed(const std::string& text) {
-    bool ok = false;
-    JsonValue v = parseJson(text, &ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
 
 std::vector<std::string> keysOf(const JsonValue& obj) {
     std::vector<std::string> keys;

@@ -12,15 +12,9 @@
 
 using namespace Kelvora;
 using KelvoraTest::oneLine;
+using KelvoraTest::parsed;
 
 namespace {
-
-JsonValue parsed(const std::string& text) {
-    bool ok = false;
-    JsonValue v = parseJson(text, &ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
 
 JsonValue documentTree(const SettingsDocument& doc) { return parsed(serializeSettingsDocument(doc)); }
 
