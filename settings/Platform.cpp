@@ -98,6 +98,25 @@ bool writeAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// Reads a descriptor to its end in chunks, handing each to `sink`; false on a read error
+// or when the sink refuses a chunk.
+template <typename Sink>
+bool readChunks(int fd, Sink&& sink)
+{
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (!sink(buffer.data(), static_cast<size_t>(n)))
+            return false;
+    }
+}
+
 bool copyFile(const std::string& from, const std::string& to)
 {
     const int in = openRegularForReading(from);
@@ -108,23 +127,7 @@ bool copyFile(const std::string& from, const std::string& to)
         ::close(in);
         return false;
     }
-    std::vector<char> buffer(64 * 1024);
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (!writeAll(out, buffer.data(), static_cast<size_t>(n))) {
-            ok = false;
-            break;
-        }
-    }
+    bool ok = readChunks(in, [out](const char* data, size_t n) { return writeAll(out, data, n); });
     ::close(in);
     ok = ok && ::fsync(out) == 0;
     ok = (::close(out) == 0) && ok;
@@ -275,25 +278,13 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
         }
         std::string text;
         text.reserve(static_cast<size_t>(st.st_size));
-        std::vector<char> buffer(64 * 1024);
-        bool ok = true;
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
+        const bool ok = readChunks(fd, [&](const char* data, size_t n) {
             // The file may grow while it is read; the limit holds for what is read.
-            if (text.size() + static_cast<size_t>(n) > maxBytes) {
-                ok = false;
-                break;
-            }
-            text.append(buffer.data(), static_cast<size_t>(n));
-        }
+            if (text.size() + n > maxBytes)
+                return false;
+            text.append(data, n);
+            return true;
+        });
         ::close(fd);
         if (!ok)
             return std::nullopt;
