@@ -5,10 +5,13 @@ packages=(
   build-essential cmake pkg-config git ca-certificates
   libobs-dev
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+  qtbase5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
+  obs-studio obs-plugins
   libebur128-dev libsoundtouch-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth python3
+  xvfb xauth python3 python3-fonttools python3-brotli
+  espeak-ng
   fonts-noto-cjk fonts-noto-color-emoji locales
 )
 

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
+#include <numbers>
 #include <gtest/gtest.h>
 
 using namespace Kelvora;
@@ -221,7 +223,7 @@ TEST_F(KnobFixture, ValueArcAppearsOnlyAboveHalfADegree)
 {
     // A pixel on the arc just after its start (225 degrees, lower left), where the sharp
     // value arc lies over the track. At 64 x 80 the arc has radius 23 about (32, 40).
-    const double angle = (225.0 - 10.0) * M_PI / 180.0;
+    const double angle = (225.0 - 10.0) * std::numbers::pi / 180.0;
     const QPoint onArc(32 + qRound(23 * std::cos(angle)), 40 - qRound(23 * std::sin(angle)));
     configure(0, 270, 0);
     const QColor atMinimum = paint(&knob).pixelColor(onArc);

@@ -164,7 +164,7 @@ TEST_F(InStrip, HandleGrowsWhenHoveredAndMoreWhileDragging)
 {
     strip.setGain(0.0f);
     const QImage idle = paint(&strip);
-    QEnterEvent enter(QPointF(120, 26), QPointF(120, 26), strip.mapToGlobal(QPointF(120, 26)));
+    QEnterEvent enter(QPointF(120, 26), QPointF(120, 26), QPointF(strip.mapToGlobal(QPoint(120, 26))));
     QApplication::sendEvent(&strip, &enter);
     const QImage hovered = paint(&strip);
     press(&strip, QPointF(120, 26));

@@ -114,7 +114,7 @@ TEST_F(Section, CheckBoxInTheHeaderChangesOnlyItself)
     EXPECT_TRUE(section->expanded);
     // Even a release that reaches the header over the check box is left to it.
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(check->geometry().center()),
-                        section->header->mapToGlobal(QPointF(check->geometry().center())),
+                        QPointF(section->header->mapToGlobal(check->geometry().center())),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(section->header, &release);
     EXPECT_TRUE(section->expanded);

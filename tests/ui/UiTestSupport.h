@@ -26,7 +26,7 @@ inline void sendMouse(QWidget* w, QEvent::Type type, QPointF pos,
     const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
     const Qt::MouseButtons held =
         type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
-    QMouseEvent event(type, pos, w->mapToGlobal(pos), changed, held, modifiers);
+    QMouseEvent event(type, pos, QPointF(w->mapToGlobal(pos.toPoint())), changed, held, modifiers);
     QApplication::sendEvent(w, &event);
 }
 
@@ -48,7 +48,7 @@ inline void release(QWidget* w, QPointF pos, Qt::MouseButton b = Qt::LeftButton)
 
 inline void hoverMove(QWidget* w, QPointF pos)
 {
-    QMouseEvent event(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+    QMouseEvent event(QEvent::MouseMove, pos, QPointF(w->mapToGlobal(pos.toPoint())), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
     QApplication::sendEvent(w, &event);
 }
@@ -74,7 +74,7 @@ inline bool wheel(QWidget* w, QPointF pos, int angleY)
         }
     } probe;
     probe.target = w;
-    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, angleY), Qt::NoButton,
+    QWheelEvent event(pos, QPointF(w->mapToGlobal(pos.toPoint())), QPoint(), QPoint(0, angleY), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
     qApp->installEventFilter(&probe);

@@ -1,6 +1,6 @@
 # The Qt suite: every tests/ui/*_test.cpp in one GoogleTest executable that runs offscreen,
 # plus ui_render, a tool that paints each control into PNG files for a look by eye.
-find_package(Qt6 REQUIRED COMPONENTS Test LinguistTools)
+find_package(${KELVORA_QT} REQUIRED COMPONENTS Test LinguistTools)
 
 file(GLOB ui_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*_test.cpp)
 add_executable(ui_tests ${ui_test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/ui/UiTestMain.cpp)
@@ -8,8 +8,8 @@ set_target_properties(ui_tests PROPERTIES AUTOMOC ON)
 target_compile_options(ui_tests PRIVATE ${KELVORA_WARNINGS})
 target_compile_definitions(ui_tests PRIVATE
   KELVORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-  KELVORA_LUPDATE="$<TARGET_FILE:Qt6::lupdate>")
-target_link_libraries(ui_tests PRIVATE kelvora_ui kelvora_test_support Qt6::Test GTest::gtest)
+  KELVORA_LUPDATE="$<TARGET_FILE:${KELVORA_QT}::lupdate>")
+target_link_libraries(ui_tests PRIVATE kelvora_ui kelvora_test_support ${KELVORA_QT}::Test GTest::gtest)
 gtest_discover_tests(ui_tests DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 

@@ -48,7 +48,7 @@ QSize BypassButton::minimumSizeHint() const
     return {80, 28};
 }
 
-void BypassButton::enterEvent(QEnterEvent*)
+void BypassButton::enterEvent(EnterEvent*)
 {
     hovered_ = true;
     update();

@@ -2,6 +2,8 @@
 // The checkable pill inside the level meter panel; checked means the chain is bypassed.
 // It reports through the inherited toggled signal.
 
+#include "ui/QtCompat.h"
+
 #include <QAbstractButton>
 
 namespace Kelvora {
@@ -18,7 +20,7 @@ public:
     static QByteArray powerIconSvg(const QString& color);
 
 protected:
-    void enterEvent(QEnterEvent* event) override;
+    void enterEvent(EnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

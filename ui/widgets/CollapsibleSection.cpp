@@ -1,4 +1,5 @@
 #include "ui/widgets/CollapsibleSection.h"
+#include "ui/QtCompat.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -82,7 +83,7 @@ bool CollapsibleSection::eventFilter(QObject* watched, QEvent* event)
     if (watched == header && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         // A button an owner put into the header (a check box) keeps its own click.
-        QWidget* child = header->childAt(mouse->position().toPoint());
+        QWidget* child = header->childAt(mousePosition(mouse).toPoint());
         if (qobject_cast<QAbstractButton*>(child))
             return false;
         toggle();

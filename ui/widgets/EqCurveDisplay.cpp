@@ -1,4 +1,5 @@
 #include "ui/widgets/EqCurveDisplay.h"
+#include "ui/QtCompat.h"
 
 #include "ui/widgets/EqResponse.h"
 
@@ -156,7 +157,7 @@ void EqCurveDisplay::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const QPointF p = event->position();
+    const QPointF p = mousePosition(event);
     double best = kPickRadius;
     const Handle* chosen = nullptr;
     const std::vector<Handle> candidates = handles();
@@ -185,7 +186,7 @@ void EqCurveDisplay::mousePressEvent(QMouseEvent* event)
 
 void EqCurveDisplay::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPointF p = event->position();
+    const QPointF p = mousePosition(event);
     if (dragKind == DragNone) {
         bool near = false;
         for (const Handle& h : handles())

@@ -1,4 +1,5 @@
 #include "ui/widgets/Knob.h"
+#include "ui/QtCompat.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -104,7 +105,7 @@ void Knob::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     dragging_ = true;
-    dragStartY_ = event->position().toPoint().y();
+    dragStartY_ = mousePosition(event).toPoint().y();
     dragStartValue_ = value_;
 }
 
@@ -118,7 +119,7 @@ void Knob::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_)
         return;
     // Always from the press point, so rounding never accumulates over many moves.
-    const double dy = dragStartY_ - event->position().toPoint().y();
+    const double dy = dragStartY_ - mousePosition(event).toPoint().y();
     if (usesLogMapping()) {
         const double lo = std::log(minimum_);
         const double hi = std::log(maximum_);

@@ -1,4 +1,5 @@
 #include "ui/widgets/MeterFaderWidget.h"
+#include "ui/QtCompat.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -110,7 +111,7 @@ void MeterFaderWidget::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     dragging_ = true;
-    gainDb_ = gainOfX(static_cast<int>(event->position().x()));
+    gainDb_ = gainOfX(static_cast<int>(mousePosition(event).x()));
     update();
     emit gainChanged(gainDb_);
 }
@@ -127,7 +128,7 @@ void MeterFaderWidget::mouseMoveEvent(QMouseEvent* event)
 {
     if (!dragging_)
         return;
-    gainDb_ = gainOfX(static_cast<int>(event->position().x()));
+    gainDb_ = gainOfX(static_cast<int>(mousePosition(event).x()));
     update();
     emit gainChanged(gainDb_);
 }
@@ -141,7 +142,7 @@ void MeterFaderWidget::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void MeterFaderWidget::enterEvent(QEnterEvent*)
+void MeterFaderWidget::enterEvent(EnterEvent*)
 {
     hovered_ = true;
     update();

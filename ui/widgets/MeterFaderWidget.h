@@ -3,6 +3,8 @@
 // below it a gain fader with a triangular handle. The owner pushes levels in once per UI
 // tick and reads the fader or listens to gainChanged.
 
+#include "ui/QtCompat.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -42,7 +44,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
+    void enterEvent(EnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -24,7 +24,7 @@ void TrashButton::mouseReleaseEvent(QMouseEvent* event)
     update();
 }
 
-void TrashButton::enterEvent(QEnterEvent* event)
+void TrashButton::enterEvent(EnterEvent* event)
 {
     QPushButton::enterEvent(event);
     update();

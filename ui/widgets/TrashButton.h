@@ -1,6 +1,8 @@
 #pragma once
 // The 28 x 28 delete button of each equaliser band row, painted as a red trash can.
 
+#include "ui/QtCompat.h"
+
 #include <QPushButton>
 
 namespace Kelvora {
@@ -13,7 +15,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
+    void enterEvent(EnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
