@@ -16,3 +16,16 @@ gtest_discover_tests(ui_tests DISCOVERY_TIMEOUT 60
 add_executable(ui_render ${CMAKE_CURRENT_SOURCE_DIR}/ui/RenderControls.cpp)
 target_compile_options(ui_render PRIVATE ${KELVORA_WARNINGS})
 target_link_libraries(ui_render PRIVATE kelvora_ui)
+
+# More render tools, one per page or panel: tests/ui/render/Render<Name>.cpp becomes
+# render_<name>, which paints its subject into PNG files in the folder it is given.
+file(GLOB ui_render_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/render/*.cpp)
+foreach(src ${ui_render_sources})
+  get_filename_component(stem ${src} NAME_WE)
+  string(REGEX REPLACE "^Render" "" stem ${stem})
+  string(TOLOWER ${stem} stem)
+  add_executable(render_${stem} ${src})
+  target_compile_options(render_${stem} PRIVATE ${KELVORA_WARNINGS})
+  target_include_directories(render_${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(render_${stem} PRIVATE kelvora_ui kelvora_test_support)
+endforeach()
