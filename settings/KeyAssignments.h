@@ -1,7 +1,7 @@
 #pragma once
 // The four arrow-key bindings and the default binding, the saved key-assignment presets,
 // and their JSON objects in the settings file. Plain values; the Qt meta-type declaration
-// lives on the Qt side (ui/KeyAssignMetaType.h).
+// lives on the Qt side (ui/MetaTypes.h).
 
 #include "settings/Json.h"
 
