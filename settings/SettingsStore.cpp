@@ -6,6 +6,7 @@
 #include "settings/SettingsEnvelope.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 namespace Kelvora {
@@ -156,27 +157,37 @@ SettingsDocument SettingsStore::load() noexcept
 // The settings file is never missing: the backup is made as a second name (or a copy) of
 // the current file, and the verified temporary file then replaces the settings file in
 // one rename. A kill at any point leaves the old or the new settings file in place.
+bool SettingsStore::fail(StoreError error, bool withSystemError) noexcept
+{
+    failure_ = {error, withSystemError ? errno : 0};
+    return false;
+}
+
 bool SettingsStore::save(const SettingsDocument& document) noexcept
 {
     try {
-        if (folder_.empty() || !createFolders(folder_))
-            return false;
+        failure_ = {};
+        if (folder_.empty())
+            return fail(StoreError::NoFolder);
+        if (!createFolders(folder_))
+            return fail(StoreError::FolderNotCreated, true);
 
         const std::string content = withChecksumHeader(serializeSettingsDocument(document));
         const std::string temporary = temporaryPath();
         // A fresh file: writing through whatever stands at the name (a link to another
         // file) would change that file too.
         removeFile(temporary);
+        errno = 0;
         if (!writeWholeFile(temporary, content))
-            return false;
+            return fail(StoreError::WriteFailed, true);
 
         std::optional<std::string> readBack = readWholeFile(temporary, kMaxSettingsFileBytes);
         if (!readBack || *readBack != content || !verifyAndStripChecksum(*readBack))
-            return false;
+            return fail(StoreError::VerifyFailed);
         bool ok = false;
         const JsonValue root = parseJson(*readBack, &ok);
         if (!ok || root.isNull())
-            return false;
+            return fail(StoreError::VerifyFailed);
 
         const std::string settings = settingsPath();
         switch (classifyFile(settings)) {
@@ -189,16 +200,23 @@ bool SettingsStore::save(const SettingsDocument& document) noexcept
         case FileState::Unusable:
             // Keep what cannot be read before it is replaced, and keep the backup as it
             // is: it may be the last good copy, and an unusable file is no backup.
+            errno = 0;
             if (!linkOrCopyFile(settings, unreadablePath()))
-                return false;
+                return fail(StoreError::DamagedNotKept, true);
             break;
         }
 
+        errno = 0;
         const bool replaced = renameReplace(temporary, settings);
+        const int renameError = errno;
         syncFolder(folder_);
-        return replaced;
+        if (!replaced) {
+            failure_ = {StoreError::ReplaceFailed, renameError};
+            return false;
+        }
+        return true;
     } catch (...) {
-        return false;
+        return fail(StoreError::OutOfMemory);
     }
 }
 
@@ -208,10 +226,10 @@ bool SettingsStore::loadChangeSave(Change&& change) noexcept
     try {
         SettingsDocument document = load();
         if (!change(document))
-            return false;
+            return fail(StoreError::NotFound);
         return save(document);
     } catch (...) {
-        return false;
+        return fail(StoreError::OutOfMemory);
     }
 }
 

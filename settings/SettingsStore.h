@@ -40,6 +40,24 @@ bool ensureBuiltInPresets(SettingsDocument& document);
 // Local time as "%Y-%m-%d %H:%M:%S".
 std::string currentTimestamp();
 
+// Why the last change of a store did not reach the settings file.
+enum class StoreError {
+    None,
+    NoFolder,           // no settings folder could be determined
+    FolderNotCreated,   // the folder is missing and could not be made
+    WriteFailed,        // the temporary file could not be written (full disk, no rights)
+    VerifyFailed,       // the temporary file did not read back as written
+    DamagedNotKept,     // an unusable settings file could not be set aside first
+    ReplaceFailed,      // the new file could not take the settings file's place
+    NotFound,           // nothing of that name to change
+    OutOfMemory,
+};
+
+struct StoreFailure {
+    StoreError error = StoreError::None;
+    int systemError = 0; // errno of the failing call where there was one, else 0
+};
+
 class SettingsStore {
 public:
     // An empty folder selects the per-user default (defaultSettingsFolder); any other
@@ -76,11 +94,18 @@ public:
     // missing, unreadable, larger than the limit, damaged or not a document.
     static std::optional<SettingsDocument> tryLoadFile(const std::string& path) noexcept;
 
+    // Why the latest save, change or delete of this store returned false; None after one
+    // that succeeded.
+    StoreFailure lastFailure() const noexcept { return failure_; }
+
 private:
+    bool fail(StoreError error, bool withSystemError = false) noexcept;
+
     template <class Change>
     bool loadChangeSave(Change&& change) noexcept;
 
     std::string folder_;
+    StoreFailure failure_;
 };
 
 } // namespace Kelvora

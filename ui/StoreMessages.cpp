@@ -1,0 +1,67 @@
+#include "ui/StoreMessages.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include <cstring>
+#include <system_error>
+
+namespace Kelvora {
+
+namespace {
+
+// The texts' translation context.
+struct StoreMessages {
+    Q_DECLARE_TR_FUNCTIONS(Kelvora::StoreMessages)
+
+public:
+    static QString reason(StoreError error);
+};
+
+QString StoreMessages::reason(StoreError error)
+{
+    switch (error) {
+    case StoreError::None:
+        return {};
+    case StoreError::NoFolder:
+        return tr("No folder for the settings could be found.");
+    case StoreError::FolderNotCreated:
+        return tr("The settings folder could not be created.");
+    case StoreError::WriteFailed:
+        return tr("The settings file could not be written (is the disk full or write-protected?).");
+    case StoreError::VerifyFailed:
+        return tr("The settings file did not read back as it was written.");
+    case StoreError::DamagedNotKept:
+        return tr("A damaged settings file could not be set aside before saving.");
+    case StoreError::ReplaceFailed:
+        return tr("The new settings file could not replace the old one.");
+    case StoreError::NotFound:
+        return tr("The entry no longer exists in the settings file.");
+    case StoreError::OutOfMemory:
+        return tr("There was not enough memory.");
+    }
+    return {};
+}
+
+} // namespace
+
+QString storeFailureText(const SettingsStore& store)
+{
+    const StoreFailure failure = store.lastFailure();
+    QString text = StoreMessages::reason(failure.error);
+    if (failure.systemError != 0)
+        text += QStringLiteral("\n(") + QString::fromStdString(std::generic_category().message(failure.systemError))
+                + QLatin1Char(')');
+    if (!store.folder().empty())
+        text += QStringLiteral("\n\n") + QString::fromStdString(store.folder());
+    return text;
+}
+
+void showStoreFailure(QWidget* parent, const SettingsStore& store, const QString& what)
+{
+    QMessageBox::warning(parent, StoreMessages::tr("Not saved"),
+                         StoreMessages::tr("%1 could not be saved.").arg(what) + QStringLiteral("\n\n")
+                             + storeFailureText(store));
+}
+
+} // namespace Kelvora
