@@ -1,0 +1,308 @@
+// The key-assignment editor against a real settings store in a temporary folder: what it
+// reads at start, that every edit reaches the file at once, the plate and the header, and
+// how it behaves without a store or when the file cannot be written.
+
+#include "PanelStoreSupport.h"
+#include "UiTestSupport.h"
+#include "support/TempDir.h"
+
+#include "settings/BuiltinPresets.h"
+#include "settings/SettingsStore.h"
+#include "ui/Language.h"
+#include "ui/MetaTypes.h"
+#include "ui/panels/KeyAssignPanel.h"
+#include "ui/widgets/MeterFaderWidget.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace Kelvora;
+using namespace KelvoraTest;
+
+namespace {
+
+struct KeyAssign : ::testing::Test {
+    TempDir dir;
+    SettingsStore store{dir.str()};
+    KeyAssign()
+    {
+        registerMetaTypes();
+        setLanguage("en");
+    }
+    ~KeyAssign() override { setLanguage("ja"); }
+
+    KeyAssignments storedAssignments() { return store.load().keyAssignments; }
+    void savePreset(const std::string& name)
+    {
+        EffectPreset p;
+        p.name = name;
+        store.saveEffectPreset(p);
+    }
+};
+
+QStringList items(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+QStringList builtInFxNames()
+{
+    QStringList out;
+    for (const SoundFxPreset& p : builtInSoundFxPresets())
+        out << QString::fromStdString(p.name);
+    return out;
+}
+
+bool isLit(const QPushButton* key)
+{
+    return !key->styleSheet().contains(QStringLiteral("#00BFAB"));
+}
+
+} // namespace
+
+TEST_F(KeyAssign, StartsFromTheStoredAssignmentsWithTheSavedPresetsToChooseFrom)
+{
+    savePreset("Talk");
+    savePreset("Sing");
+    KeyAssignPanel panel(&store);
+    // The first load of a fresh folder installs the built-in layout.
+    EXPECT_EQ(panel.assignments(), builtInKeyAssignments());
+    EXPECT_EQ(items(panel.soundCombo), (QStringList{"(none)", "Talk", "Sing"}));
+    EXPECT_EQ(items(panel.fxCombo), QStringList{"(none)"} + builtInFxNames());
+    EXPECT_EQ(panel.cardTitle->text(), "▼ Click a key to configure");
+
+    panel.selectKey(1);
+    EXPECT_EQ(panel.cardTitle->text(), "▼ Down settings");
+    EXPECT_EQ(panel.headerLabel->text(), "Down");
+    EXPECT_TRUE(panel.momentaryRadio->isChecked());
+    EXPECT_EQ(panel.soundCombo->currentText(), "(none)");
+    EXPECT_EQ(panel.fxCombo->currentText(), builtInFxNames()[1]);
+}
+
+TEST_F(KeyAssign, EveryEditIsWrittenAtOnceAndANewPanelReadsItBack)
+{
+    savePreset("Talk");
+    savePreset("Sing");
+    KeyAssignPanel panel(&store);
+    panel.show();
+    QSignalSpy changed(&panel, &KeyAssignPanel::assignmentsChanged);
+    panel.selectKey(1);
+    EXPECT_EQ(changed.count(), 0);
+
+    // One write and one signal per keystroke.
+    QTest::keyClicks(panel.nameEdit, "a");
+    EXPECT_EQ(storedAssignments().keys[1].keyName, "a");
+    QTest::keyClicks(panel.nameEdit, "b");
+    EXPECT_EQ(storedAssignments().keys[1].keyName, "ab");
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(1).at(0).value<KeyAssignments>().keys[1].keyName, "ab");
+    // The card title follows the typing; the header waits for the next selection.
+    EXPECT_EQ(panel.cardTitle->text(), "▼ ab settings");
+    EXPECT_EQ(panel.headerLabel->text(), "Down");
+
+    QTest::mouseClick(panel.toggleRadio, Qt::LeftButton);
+    panel.soundCombo->setCurrentIndex(panel.soundCombo->findText("Sing"));
+    panel.fxCombo->setCurrentIndex(0);
+    EXPECT_EQ(changed.count(), 5);
+
+    KeyBinding expected;
+    expected.keyName = "ab";
+    expected.mode = KeyMode::Toggle;
+    expected.hasEffectPreset = true;
+    expected.effectPresetName = "Sing";
+    EXPECT_EQ(storedAssignments().keys[1], expected);
+    EXPECT_EQ(storedAssignments(), panel.assignments());
+
+    KeyAssignPanel again(&store);
+    EXPECT_EQ(again.assignments(), panel.assignments());
+    again.selectKey(1);
+    EXPECT_EQ(again.nameEdit->text(), "ab");
+    EXPECT_TRUE(again.toggleRadio->isChecked());
+    EXPECT_EQ(again.soundCombo->currentText(), "Sing");
+    EXPECT_EQ(again.fxCombo->currentText(), "(none)");
+}
+
+TEST_F(KeyAssign, ABindingToADeletedPresetShowsNoneAndIsRewrittenOnlyWhenTheCardIsEdited)
+{
+    savePreset("Talk");
+    KeyAssignments ka;
+    ka.keys[0].hasEffectPreset = true;
+    ka.keys[0].effectPresetName = "Talk";
+    store.saveKeyAssignments(ka);
+    store.deleteEffectPreset("Talk");
+
+    KeyAssignPanel panel(&store);
+    panel.selectKey(0);
+    EXPECT_EQ(panel.soundCombo->currentText(), "(none)");
+    panel.selectKey(2); // commits the card in memory only
+    EXPECT_FALSE(panel.assignments().keys[0].hasEffectPreset);
+    EXPECT_EQ(storedAssignments(), ka);
+
+    QTest::keyClicks(panel.nameEdit, "L");
+    EXPECT_FALSE(storedAssignments().keys[0].hasEffectPreset);
+    EXPECT_EQ(storedAssignments().keys[0].effectPresetName, "");
+}
+
+TEST_F(KeyAssign, RefreshPicksUpNewPresetsAndKeepsTheChoices)
+{
+    savePreset("Talk");
+    KeyAssignPanel panel(&store);
+    panel.selectKey(3);
+    panel.soundCombo->setCurrentIndex(1);
+    savePreset("Alpha");
+    panel.refresh();
+    EXPECT_EQ(items(panel.soundCombo), (QStringList{"(none)", "Talk", "Alpha"}));
+    EXPECT_EQ(panel.soundCombo->currentText(), "Talk");
+    EXPECT_EQ(panel.fxCombo->currentText(), builtInFxNames()[3]);
+}
+
+TEST_F(KeyAssign, TheSelectedKeyIsColouredAndTheDefaultBindingHasNoTrigger)
+{
+    KeyAssignPanel panel(&store);
+    panel.show();
+    for (QPushButton* key : panel.keyButtons)
+        EXPECT_FALSE(isLit(key));
+
+    QTest::mouseClick(panel.defaultButton, Qt::LeftButton);
+    EXPECT_EQ(panel.selectedKey, KeyAssignPanel::kDefaultKey);
+    EXPECT_TRUE(panel.triggerRow->isHidden());
+    EXPECT_TRUE(panel.defaultButton->styleSheet().contains("#00DDCC"));
+    EXPECT_EQ(panel.cardTitle->text(), "▼ Default settings");
+
+    QTest::mouseClick(panel.keyButtons[2], Qt::LeftButton);
+    EXPECT_EQ(panel.selectedKey, 2);
+    EXPECT_FALSE(panel.triggerRow->isHidden());
+    EXPECT_FALSE(panel.defaultButton->styleSheet().contains("#00DDCC"));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(isLit(panel.keyButtons[k]), k == 2) << k;
+    // Left's own colours, lit or not.
+    EXPECT_TRUE(panel.keyButtons[2]->styleSheet().contains("#00AADD"));
+}
+
+TEST_F(KeyAssign, TheHeaderShowsTheFirstLitKeyThenTheSelectedKeyThenTheDefault)
+{
+    KeyAssignPanel panel(&store);
+    KeyAssignments ka;
+    ka.keys[0].keyName = "Sing";
+    ka.keys[3].keyName = "Robot";
+    panel.setAssignments(ka);
+    panel.selectKey(2);
+
+    struct Step {
+        int key;
+        bool on;
+        const char* header;
+        const char* background;
+    };
+    const Step steps[] = {
+        {3, true, "Robot", "rgba(220,120,0,210)"},
+        {0, true, "Sing", "rgba(220,30,90,210)"}, // the first lit key wins
+        {0, false, "Robot", "rgba(220,120,0,210)"},
+        {3, false, "Left", "rgba(10,150,210,210)"},
+        {4, true, "Left", "rgba(10,150,210,210)"}, // not a lit key
+        {-1, true, "Left", "rgba(10,150,210,210)"},
+    };
+    for (const Step& s : steps) {
+        panel.setKeyActive(s.key, s.on);
+        SCOPED_TRACE(s.key);
+        EXPECT_EQ(panel.headerLabel->text(), s.header);
+        EXPECT_TRUE(panel.headerBar->styleSheet().contains(s.background));
+    }
+    EXPECT_TRUE(isLit(panel.keyButtons[2]));
+    EXPECT_FALSE(isLit(panel.keyButtons[3]));
+
+    panel.selectKey(4);
+    EXPECT_EQ(panel.headerLabel->text(), "Default");
+    EXPECT_TRUE(panel.headerBar->styleSheet().contains("rgba(45,27,105,220)"));
+}
+
+TEST_F(KeyAssign, WithoutAStoreTheEditorWorksInMemoryAndWritesNothing)
+{
+    KeyAssignPanel panel(nullptr);
+    QSignalSpy changed(&panel, &KeyAssignPanel::assignmentsChanged);
+    EXPECT_EQ(panel.soundCombo->count(), 0);
+    panel.selectKey(0);
+    QTest::keyClicks(panel.nameEdit, "Up!");
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(panel.assignments().keys[0].keyName, "Up!");
+    EXPECT_FALSE(panel.assignments().keys[0].hasEffectPreset);
+    EXPECT_FALSE(std::filesystem::exists(store.settingsPath()));
+}
+
+TEST_F(KeyAssign, AfterTheStoreIsTakenAwayNothingTouchesIt)
+{
+    KeyAssignPanel panel(&store);
+    panel.selectKey(0);
+    panel.setStore(nullptr);
+    std::filesystem::remove_all(dir.path());
+    QTest::keyClicks(panel.nameEdit, "x");
+    panel.refresh();
+    panel.retranslateUi();
+    panel.selectKey(1);
+    EXPECT_EQ(panel.assignments().keys[0].keyName, "x");
+    EXPECT_FALSE(std::filesystem::exists(dir.path()));
+
+    // A new store is read at once.
+    TempDir other;
+    SettingsStore second(other.str());
+    KeyAssignments ka;
+    ka.keys[1].keyName = "From the second store";
+    second.saveKeyAssignments(ka);
+    panel.setStore(&second);
+    EXPECT_EQ(panel.assignments(), ka);
+    EXPECT_EQ(panel.nameEdit->text(), "From the second store");
+    EXPECT_EQ(items(panel.fxCombo), QStringList{"(none)"} + builtInFxNames());
+}
+
+TEST_F(KeyAssign, AFailedSaveWarnsOncePerRunOfFailuresAndKeepsTheEdit)
+{
+    KeyAssignPanel panel(&store);
+    panel.show();
+    panel.selectKey(0);
+    MessageBoxWatch watch;
+    {
+        FailingSaves failing(store);
+        QTest::keyClicks(panel.nameEdit, "abc");
+        EXPECT_EQ(watch.texts.size(), 1);
+        EXPECT_EQ(panel.nameEdit->text(), "abc");
+        EXPECT_EQ(panel.assignments().keys[0].keyName, "abc");
+        EXPECT_EQ(storedAssignments().keys[0].keyName, "");
+    }
+    QTest::keyClicks(panel.nameEdit, "d");
+    EXPECT_EQ(storedAssignments().keys[0].keyName, "abcd");
+    {
+        FailingSaves failing(store);
+        QTest::keyClicks(panel.nameEdit, "e");
+    }
+    EXPECT_EQ(watch.texts.size(), 2);
+}
+
+TEST_F(KeyAssign, PassesOnTheFaderAndThePresetRequests)
+{
+    KeyAssignPanel panel(nullptr);
+    panel.resize(420, 600);
+    panel.show();
+    QSignalSpy gain(&panel, &KeyAssignPanel::outputGainChanged);
+    QSignalSpy save(&panel, &KeyAssignPanel::saveAssignPresetRequested);
+    QSignalSpy load(&panel, &KeyAssignPanel::loadAssignPresetRequested);
+    ASSERT_TRUE(wheel(panel.outFader, QPointF(20, 20), 120));
+    EXPECT_EQ(gain.count(), 1);
+    QTest::mouseClick(panel.saveButton, Qt::LeftButton);
+    QTest::mouseClick(panel.loadButton, Qt::LeftButton);
+    EXPECT_EQ(save.count(), 1);
+    EXPECT_EQ(load.count(), 1);
+    panel.setOutputLevel(-6.0f);
+    EXPECT_FLOAT_EQ(panel.outFader->level(), -6.0f);
+}

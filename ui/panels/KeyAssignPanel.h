@@ -1,0 +1,108 @@
+#pragma once
+// The key-assignment editor: what each arrow key and the default binding switch to. A plate
+// of four arrow-key buttons around a centre button for the default binding, a coloured
+// header naming the key in focus, and a card for the selected key: display name, trigger,
+// sound-quality preset and sound-effects preset (chosen from the saved ones). Every edit
+// of the card is written to the settings store at once. Above the plate: the sound-effects
+// output meter with its fader and the requests to save or load a key-assignment preset,
+// which the window handles. GUI thread only.
+
+#include "settings/KeyAssignments.h"
+#include "ui/MetaTypes.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace Kelvora {
+
+class MeterFaderWidget;
+class SettingsStore;
+
+class KeyAssignPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Keys: 0 Up, 1 Down, 2 Left, 3 Right, 4 the default binding.
+    static constexpr int kDefaultKey = 4;
+
+    // The store may be null (the editor then works in memory only); it is not owned. With
+    // a store the current key assignments and the preset lists are read from it.
+    KeyAssignPanel(SettingsStore* store, QWidget* parent = nullptr);
+
+    KeyAssignments assignments() const;
+    // Shows these bindings; neither saves nor emits.
+    void setAssignments(const KeyAssignments& ka);
+    // Key 0 to 4. The card's values first go into the binding shown so far (in memory).
+    void selectKey(int key);
+    // Keys 0 to 3 lit by the key-binding engine; other keys are ignored.
+    void setKeyActive(int key, bool on);
+    // Once per UI tick: the sound-effects chain's output level.
+    void setOutputLevel(float dB);
+    // Picks up newly saved presets for the two lists.
+    void refresh();
+    void retranslateUi();
+    // Null means no store: the editor goes on in memory and nothing touches the store given
+    // before (the filter frees it when it goes). A new store's key assignments and preset
+    // lists are read at once.
+    void setStore(SettingsStore* store);
+
+    SettingsStore* store = nullptr; // not owned
+    int selectedKey = -1;
+    std::array<bool, 4> keyActive{};
+    KeyAssignments keyAssignments;
+    MeterFaderWidget* outFader = nullptr; // -12..+12 dB
+    QWidget* triggerRow = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* loadButton = nullptr;
+    QWidget* headerBar = nullptr;
+    QLabel* headerLabel = nullptr;
+    std::array<QPushButton*, 4> keyButtons{};
+    QPushButton* defaultButton = nullptr;
+    QLabel* cardTitle = nullptr;
+    QLabel* nameLabel = nullptr;
+    QLabel* triggerLabel = nullptr;
+    QLabel* soundLabel = nullptr;
+    QLineEdit* nameEdit = nullptr;
+    QRadioButton* toggleRadio = nullptr;
+    QRadioButton* momentaryRadio = nullptr;
+    QButtonGroup* triggerGroup = nullptr; // ids are KeyMode values
+    QComboBox* soundCombo = nullptr;
+    QComboBox* fxCombo = nullptr;
+
+signals:
+    // After every edit of the card, with the whole assignments.
+    void assignmentsChanged(Kelvora::KeyAssignments ka);
+    void outputGainChanged(float dB);
+    void saveAssignPresetRequested();
+    void loadAssignPresetRequested();
+
+private:
+    void buildUi();
+    void setTexts();
+    void loadEditor(int key);
+    void saveEditorToKey();
+    void onEditorChanged();
+    void refreshPresetCombos();
+    void refreshHeader();
+    void restyleKeyButton(int key);
+    static QString keyButtonStyle(bool lit, int key);
+    static QString defaultButtonStyle();
+    KeyBinding& bindingAt(int key);
+    const KeyBinding& bindingAt(int key) const;
+    QString keyDisplayName(int key) const;
+    static QString defaultKeyLabel(int key);
+    QString noneText() const;
+
+    // One warning per run of failed saves: the card saves on every keystroke.
+    bool saveFailureShown_ = false;
+};
+
+} // namespace Kelvora

@@ -1,0 +1,125 @@
+#pragma once
+// What the three preset libraries share: a title, a subtitle and a scrolled list of cards,
+// one per saved item, newest first. The libraries keep no list of their own: every rebuild
+// reads the whole settings document, and every edit loads, changes and saves all of it.
+// Each library says what its items are, what their cards carry and how Delete reaches the
+// store. GUI thread only.
+
+#include "settings/SettingsDocument.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace Kelvora {
+
+class SettingsStore;
+
+class PresetLibraryPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Rebuilds the cards from the store. Without a store the list stays empty, with no text.
+    void refreshList();
+    // The title and subtitle in the current language, then refreshList.
+    void retranslateUi();
+    // Null means no store; afterwards nothing touches the store given before (the filter
+    // frees it when it goes). Rebuilds the list from the new one.
+    void setStore(SettingsStore* store);
+
+    // What a library describes. Style sheets: a library without `save` has no note field
+    // and no Save button, and shows the name as a label; without `tags`, no tag line.
+    struct Look {
+        const char* title;
+        const char* subtitle;
+        const char* empty;
+        const char* card;
+        const char* name;
+        const char* tags;
+        const char* savedAt;
+        const char* load;
+        const char* save;
+        const char* remove;
+    };
+    struct Texts {
+        QString title;
+        QString subtitle;
+        QString empty;
+        QString notePlaceholder;
+    };
+    // One card. `load` emits the library's presetLoaded with the item as read for this card.
+    struct Item {
+        std::string name;
+        std::string description;
+        std::string savedAt;
+        QString tags;
+        std::function<void()> load;
+    };
+
+    SettingsStore* store = nullptr; // not owned
+    QVBoxLayout* listLayout = nullptr; // the cards, then always one closing stretch
+    QWidget* listWidget = nullptr;
+    QLabel* titleLabel = nullptr;
+    QLabel* subtitleLabel = nullptr;
+
+protected:
+    // Builds the panel with its construction texts; the derived constructor then calls
+    // refreshList (no virtual call reaches it from here).
+    PresetLibraryPanel(SettingsStore* store, const Look& look, const QString& title,
+                       const QString& subtitle, QWidget* parent);
+
+    virtual Texts texts() const = 0;
+    // The library's items in stored order.
+    virtual std::vector<Item> items(const SettingsDocument& document) = 0;
+    virtual bool deleteFromStore(SettingsStore& store, const std::string& name) = 0;
+    // New name and note for the first item that still has the name its card was built with.
+    virtual void applyEdits(SettingsDocument& document, const std::string& savedName,
+                            const std::string& name, const std::string& note);
+
+    // The cards of a list of saved presets: each Load emits `loaded` with its preset.
+    template <class Panel, class Preset, class Saved>
+    static std::vector<Item> presetItems(Panel* panel, void (Panel::*loaded)(Preset),
+                                         const std::vector<Saved>& list,
+                                         QString (*tags)(const Preset&) = nullptr)
+    {
+        std::vector<Item> out;
+        out.reserve(list.size());
+        for (const Saved& saved : list) {
+            const Preset preset = saved;
+            out.push_back({saved.name, saved.description, saved.savedAt, tags ? tags(preset) : QString(),
+                           [panel, loaded, preset] { emit (panel->*loaded)(preset); }});
+        }
+        return out;
+    }
+
+    template <class Saved>
+    static void editFirstNamed(std::vector<Saved>& list, const std::string& savedName,
+                               const std::string& name, const std::string& note)
+    {
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const Saved& s) { return s.name == savedName; });
+        if (it != list.end()) {
+            it->name = name;
+            it->description = note;
+        }
+    }
+
+private:
+    // The names of the items now listed.
+    std::vector<std::string> rebuild();
+    void clearCards();
+    QWidget* buildCard(const Item& item, const QString& notePlaceholder);
+    void saveEdits(const std::string& savedName, const QLineEdit* nameEdit, const QLineEdit* noteEdit);
+    void deleteNamed(std::string name);
+
+    Look look_;
+};
+
+} // namespace Kelvora
