@@ -57,11 +57,20 @@ QString storeFailureText(const SettingsStore& store)
     return text;
 }
 
+void warnStoreFailure(QWidget* parent, const QString& text)
+{
+    // On the heap: a window closed under the running dialog deletes its children, and a
+    // box on the stack would then be deleted twice. exec() returns when that happens.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Zumari"), text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->exec();
+}
+
 void showStoreFailure(QWidget* parent, const SettingsStore& store, const QString& what)
 {
-    QMessageBox::warning(parent, StoreMessages::tr("Not saved"),
-                         StoreMessages::tr("%1 could not be saved.").arg(what) + QStringLiteral("\n\n")
-                             + storeFailureText(store));
+    warnStoreFailure(parent, StoreMessages::tr("%1 could not be saved.").arg(what) + QStringLiteral("\n\n")
+                                 + storeFailureText(store));
 }
 
 } // namespace Kelvora

@@ -15,7 +15,12 @@ namespace Kelvora {
 // there are any, and the folder it writes to.
 QString storeFailureText(const SettingsStore& store);
 
-// A warning box "<what> could not be saved." with the reason. GUI thread; modal.
+// A warning box with the text as plain text (it quotes names users typed). Modal. The box
+// belongs to `parent` and goes with it, so the caller must not touch anything of its own
+// after this returns when its owner can be deleted meanwhile.
+void warnStoreFailure(QWidget* parent, const QString& text);
+
+// warnStoreFailure with "<what> could not be saved." and the reason.
 void showStoreFailure(QWidget* parent, const SettingsStore& store, const QString& what);
 
 } // namespace Kelvora

@@ -1,7 +1,7 @@
 #include "ui/panels/KeyAssignPanel.h"
 
 #include "settings/SettingsStore.h"
-#include "ui/panels/StoreFailure.h"
+#include "ui/StoreMessages.h"
 #include "ui/widgets/MeterFaderWidget.h"
 
 #include <QButtonGroup>
@@ -444,8 +444,8 @@ void KeyAssignPanel::onEditorChanged()
         saveFailureShown_ = false;
     } else if (!saveFailureShown_) {
         saveFailureShown_ = true;
-        warnStoreFailure(this, tr("The key assignments could not be saved: the settings file could not "
-                                  "be written.\nYour edits stay in the editor."));
+        warnStoreFailure(this, tr("The key assignments could not be saved.\nYour edits stay in the editor.")
+                                   + QStringLiteral("\n\n") + storeFailureText(*store));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "settings/SettingsStore.h"
 #include "ui/Language.h"
-#include "ui/panels/StoreFailure.h"
+#include "ui/StoreMessages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -198,9 +198,10 @@ void PresetLibraryPanel::saveEdits(const std::string& savedName, const QLineEdit
     applyEdits(document, savedName, nameEdit->text().toStdString(), noteEdit->text().toStdString());
     if (!store->save(document)) {
         // No rebuild: it would put back the stored texts over what the user typed.
-        warnStoreFailure(this, tr("The new name and note of \"%1\" could not be saved: the settings "
-                                  "file could not be written.\nYour changes are still in the card.")
-                                   .arg(QString::fromStdString(savedName)));
+        warnStoreFailure(this, tr("The new name and note of \"%1\" could not be saved.\nYour changes are "
+                                  "still in the card.")
+                                       .arg(QString::fromStdString(savedName))
+                                   + QStringLiteral("\n\n") + storeFailureText(*store));
         return;
     }
     refreshList();
@@ -214,8 +215,8 @@ void PresetLibraryPanel::deleteNamed(std::string name)
     const std::vector<std::string> listed = rebuild();
     // False also when the item was already gone (deleted elsewhere): that is no failure.
     if (!deleted && std::find(listed.begin(), listed.end(), name) != listed.end())
-        warnStoreFailure(this, tr("\"%1\" could not be deleted: the settings file could not be written.")
-                                   .arg(QString::fromStdString(name)));
+        warnStoreFailure(this, tr("\"%1\" could not be deleted.").arg(QString::fromStdString(name))
+                                   + QStringLiteral("\n\n") + storeFailureText(*store));
 }
 
 } // namespace Kelvora
