@@ -24,553 +24,553 @@ constexpr std::array<Row, kBuiltinTextCount> kTable = {{
     // 0
     {{"Default",
       "デフォルト",
-      "Default", // TODO es
-      "Default", // TODO ru
-      "Default", // TODO pt
-      "Default", // TODO de
-      "Default", // TODO fr
-      "Default", // TODO zh
-      "Default", // TODO ko
-      "Default"}}, // TODO tr
+      "Predeterminado",
+      "По умолчанию",
+      "Padrão",
+      "Standard",
+      "Défaut",
+      "默认",
+      "기본값",
+      "Varsayılan"}},
     // 1
     {{"🚫🔊 Zero Tolerance",
       "🚫🔊 ノイズ絶対許さないモード",
-      "🚫🔊 Zero Tolerance", // TODO es
-      "🚫🔊 Zero Tolerance", // TODO ru
-      "🚫🔊 Zero Tolerance", // TODO pt
-      "🚫🔊 Zero Tolerance", // TODO de
-      "🚫🔊 Zero Tolerance", // TODO fr
-      "🚫🔊 Zero Tolerance", // TODO zh
-      "🚫🔊 Zero Tolerance", // TODO ko
-      "🚫🔊 Zero Tolerance"}}, // TODO tr
+      "🚫🔊 Tolerancia cero",
+      "🚫🔊 Нулевая терпимость",
+      "🚫🔊 Tolerância zero",
+      "🚫🔊 Nulltoleranz",
+      "🚫🔊 Tolérance zéro",
+      "🚫🔊 零容忍模式",
+      "🚫🔊 노이즈 완전 차단",
+      "🚫🔊 Sıfır Tolerans"}},
     // 2
     {{"👂✨ Preserve Details",
       "👂✨ 細かい音まで拾うモード",
-      "👂✨ Preserve Details", // TODO es
-      "👂✨ Preserve Details", // TODO ru
-      "👂✨ Preserve Details", // TODO pt
-      "👂✨ Preserve Details", // TODO de
-      "👂✨ Preserve Details", // TODO fr
-      "👂✨ Preserve Details", // TODO zh
-      "👂✨ Preserve Details", // TODO ko
-      "👂✨ Preserve Details"}}, // TODO tr
+      "👂✨ Conservar detalles",
+      "👂✨ Сохранить детали",
+      "👂✨ Preservar detalhes",
+      "👂✨ Details erhalten",
+      "👂✨ Préserver les détails",
+      "👂✨ 保留细节模式",
+      "👂✨ 디테일 보존",
+      "👂✨ Detayları Koru"}},
     // 3
     {{"🔇 De-esser",
       "🔇 ディエッシング",
-      "🔇 De-esser", // TODO es
-      "🔇 De-esser", // TODO ru
-      "🔇 De-esser", // TODO pt
-      "🔇 De-esser", // TODO de
-      "🔇 De-esser", // TODO fr
-      "🔇 De-esser", // TODO zh
-      "🔇 De-esser", // TODO ko
-      "🔇 De-esser"}}, // TODO tr
+      "🔇 De-esser",
+      "🔇 Де-эссер",
+      "🔇 De-esser",
+      "🔇 De-Esser",
+      "🔇 Dé-esseur",
+      "🔇 齿音消除",
+      "🔇 디에서",
+      "🔇 De-esser"}},
     // 4
     {{"🎙 Male Voice",
       "🎙 男性の声",
-      "🎙 Male Voice", // TODO es
-      "🎙 Male Voice", // TODO ru
-      "🎙 Male Voice", // TODO pt
-      "🎙 Male Voice", // TODO de
-      "🎙 Male Voice", // TODO fr
-      "🎙 Male Voice", // TODO zh
-      "🎙 Male Voice", // TODO ko
-      "🎙 Male Voice"}}, // TODO tr
+      "🎙 Voz masculina",
+      "🎙 Мужской голос",
+      "🎙 Voz masculina",
+      "🎙 Männerstimme",
+      "🎙 Voix masculine",
+      "🎙 男声",
+      "🎙 남성 목소리",
+      "🎙 Erkek Sesi"}},
     // 5
     {{"👩 Female Voice",
       "👩 女性の声",
-      "👩 Female Voice", // TODO es
-      "👩 Female Voice", // TODO ru
-      "👩 Female Voice", // TODO pt
-      "👩 Female Voice", // TODO de
-      "👩 Female Voice", // TODO fr
-      "👩 Female Voice", // TODO zh
-      "👩 Female Voice", // TODO ko
-      "👩 Female Voice"}}, // TODO tr
+      "👩 Voz femenina",
+      "👩 Женский голос",
+      "👩 Voz feminina",
+      "👩 Frauenstimme",
+      "👩 Voix féminine",
+      "👩 女声",
+      "👩 여성 목소리",
+      "👩 Kadın Sesi"}},
     // 6
     {{"🎙 Talk Mode",
       "🎙 トークモード",
-      "🎙 Talk Mode", // TODO es
-      "🎙 Talk Mode", // TODO ru
-      "🎙 Talk Mode", // TODO pt
-      "🎙 Talk Mode", // TODO de
-      "🎙 Talk Mode", // TODO fr
-      "🎙 Talk Mode", // TODO zh
-      "🎙 Talk Mode", // TODO ko
-      "🎙 Talk Mode"}}, // TODO tr
+      "🎙 Modo charla",
+      "🎙 Разговорный режим",
+      "🎙 Modo conversa",
+      "🎙 Talk-Modus",
+      "🎙 Mode discussion",
+      "🎙 聊天模式",
+      "🎙 토크 모드",
+      "🎙 Sohbet Modu"}},
     // 7
     {{"🎤 Singing Mode",
       "🎤 歌枠モード",
-      "🎤 Singing Mode", // TODO es
-      "🎤 Singing Mode", // TODO ru
-      "🎤 Singing Mode", // TODO pt
-      "🎤 Singing Mode", // TODO de
-      "🎤 Singing Mode", // TODO fr
-      "🎤 Singing Mode", // TODO zh
-      "🎤 Singing Mode", // TODO ko
-      "🎤 Singing Mode"}}, // TODO tr
+      "🎤 Modo canto",
+      "🎤 Режим пения",
+      "🎤 Modo canto",
+      "🎤 Gesangsmodus",
+      "🎤 Mode chant",
+      "🎤 唱歌模式",
+      "🎤 노래 모드",
+      "🎤 Şarkı Modu"}},
     // 8
     {{"Death Game Master",
       "デスゲームマスター",
-      "Death Game Master", // TODO es
-      "Death Game Master", // TODO ru
-      "Death Game Master", // TODO pt
-      "Death Game Master", // TODO de
-      "Death Game Master", // TODO fr
-      "Death Game Master", // TODO zh
-      "Death Game Master", // TODO ko
-      "Death Game Master"}}, // TODO tr
+      "Maestro del juego mortal",
+      "Мастер смертельной игры",
+      "Mestre do Jogo Mortal",
+      "Todesspiel-Meister",
+      "Maître du jeu mortel",
+      "死亡游戏主持人",
+      "데스 게임 마스터",
+      "Ölüm Oyunu Ustası"}},
     // 9
     {{"Computer System",
       "コンピューターシステム",
-      "Computer System", // TODO es
-      "Computer System", // TODO ru
-      "Computer System", // TODO pt
-      "Computer System", // TODO de
-      "Computer System", // TODO fr
-      "Computer System", // TODO zh
-      "Computer System", // TODO ko
-      "Computer System"}}, // TODO tr
+      "Sistema informático",
+      "Компьютерная система",
+      "Sistema de computador",
+      "Computersystem",
+      "Système informatique",
+      "电脑系统",
+      "컴퓨터 시스템",
+      "Bilgisayar Sistemi"}},
     // 10
     {{"Virtual Girl Voice",
       "バ美肉",
-      "Virtual Girl Voice", // TODO es
-      "Virtual Girl Voice", // TODO ru
-      "Virtual Girl Voice", // TODO pt
-      "Virtual Girl Voice", // TODO de
-      "Virtual Girl Voice", // TODO fr
-      "Virtual Girl Voice", // TODO zh
-      "Virtual Girl Voice", // TODO ko
-      "Virtual Girl Voice"}}, // TODO tr
+      "Voz de chica virtual",
+      "Голос виртуальной девушки",
+      "Voz de garota virtual",
+      "Virtuelle Mädchenstimme",
+      "Voix de fille virtuelle",
+      "虚拟少女音",
+      "버추얼 소녀 보이스",
+      "Sanal Kız Sesi"}},
     // 11
     {{"Backing Chorus",
       "バックコーラス",
-      "Backing Chorus", // TODO es
-      "Backing Chorus", // TODO ru
-      "Backing Chorus", // TODO pt
-      "Backing Chorus", // TODO de
-      "Backing Chorus", // TODO fr
-      "Backing Chorus", // TODO zh
-      "Backing Chorus", // TODO ko
-      "Backing Chorus"}}, // TODO tr
+      "Coros de fondo",
+      "Бэк-вокал",
+      "Backing vocal",
+      "Backgroundchor",
+      "Chœurs",
+      "伴唱和声",
+      "백코러스",
+      "Geri Vokal"}},
     // 12
     {{"Alien Voice",
       "宇宙人",
-      "Alien Voice", // TODO es
-      "Alien Voice", // TODO ru
-      "Alien Voice", // TODO pt
-      "Alien Voice", // TODO de
-      "Alien Voice", // TODO fr
-      "Alien Voice", // TODO zh
-      "Alien Voice", // TODO ko
-      "Alien Voice"}}, // TODO tr
+      "Voz alienígena",
+      "Голос пришельца",
+      "Voz alienígena",
+      "Alien-Stimme",
+      "Voix d'extraterrestre",
+      "外星人",
+      "외계인 목소리",
+      "Uzaylı Sesi"}},
     // 13
     {{"Electric Fan",
       "扇風機",
-      "Electric Fan", // TODO es
-      "Electric Fan", // TODO ru
-      "Electric Fan", // TODO pt
-      "Electric Fan", // TODO de
-      "Electric Fan", // TODO fr
-      "Electric Fan", // TODO zh
-      "Electric Fan", // TODO ko
-      "Electric Fan"}}, // TODO tr
+      "Ventilador",
+      "Вентилятор",
+      "Ventilador",
+      "Ventilator",
+      "Ventilateur",
+      "电风扇",
+      "선풍기",
+      "Vantilatör"}},
     // 14
     {{"AM Radio",
       "AM ラジオ",
-      "AM Radio", // TODO es
-      "AM Radio", // TODO ru
-      "AM Radio", // TODO pt
-      "AM Radio", // TODO de
-      "AM Radio", // TODO fr
-      "AM Radio", // TODO zh
-      "AM Radio", // TODO ko
-      "AM Radio"}}, // TODO tr
+      "Radio AM",
+      "AM-радио",
+      "Rádio AM",
+      "AM-Radio",
+      "Radio AM",
+      "AM 收音机",
+      "AM 라디오",
+      "AM Radyo"}},
     // 15
     {{"FM Radio",
       "FM ラジオ",
-      "FM Radio", // TODO es
-      "FM Radio", // TODO ru
-      "FM Radio", // TODO pt
-      "FM Radio", // TODO de
-      "FM Radio", // TODO fr
-      "FM Radio", // TODO zh
-      "FM Radio", // TODO ko
-      "FM Radio"}}, // TODO tr
+      "Radio FM",
+      "FM-радио",
+      "Rádio FM",
+      "FM-Radio",
+      "Radio FM",
+      "FM 收音机",
+      "FM 라디오",
+      "FM Radyo"}},
     // 16
     {{"Message from Space",
       "ロケットからのメッセージ",
-      "Message from Space", // TODO es
-      "Message from Space", // TODO ru
-      "Message from Space", // TODO pt
-      "Message from Space", // TODO de
-      "Message from Space", // TODO fr
-      "Message from Space", // TODO zh
-      "Message from Space", // TODO ko
-      "Message from Space"}}, // TODO tr
+      "Mensaje desde el espacio",
+      "Послание из космоса",
+      "Mensagem do espaço",
+      "Nachricht aus dem All",
+      "Message de l'espace",
+      "来自太空的讯息",
+      "우주에서 온 메시지",
+      "Uzaydan Mesaj"}},
     // 17
     {{"Singing",
       "歌枠",
-      "Singing", // TODO es
-      "Singing", // TODO ru
-      "Singing", // TODO pt
-      "Singing", // TODO de
-      "Singing", // TODO fr
-      "Singing", // TODO zh
-      "Singing", // TODO ko
-      "Singing"}}, // TODO tr
+      "Canto",
+      "Пение",
+      "Canto",
+      "Gesang",
+      "Chant",
+      "唱歌",
+      "노래",
+      "Şarkı"}},
     // 18
     {{"Tokusatsu Hero",
       "特撮ヒーロー",
-      "Tokusatsu Hero", // TODO es
-      "Tokusatsu Hero", // TODO ru
-      "Tokusatsu Hero", // TODO pt
-      "Tokusatsu Hero", // TODO de
-      "Tokusatsu Hero", // TODO fr
-      "Tokusatsu Hero", // TODO zh
-      "Tokusatsu Hero", // TODO ko
-      "Tokusatsu Hero"}}, // TODO tr
+      "Héroe tokusatsu",
+      "Герой токусацу",
+      "Herói tokusatsu",
+      "Tokusatsu-Held",
+      "Héros tokusatsu",
+      "特摄英雄",
+      "특촬 히어로",
+      "Tokusatsu Kahramanı"}},
     // 19
     {{"Mountain Echo",
       "やまびこ",
-      "Mountain Echo", // TODO es
-      "Mountain Echo", // TODO ru
-      "Mountain Echo", // TODO pt
-      "Mountain Echo", // TODO de
-      "Mountain Echo", // TODO fr
-      "Mountain Echo", // TODO zh
-      "Mountain Echo", // TODO ko
-      "Mountain Echo"}}, // TODO tr
+      "Eco de montaña",
+      "Горное эхо",
+      "Eco na montanha",
+      "Bergecho",
+      "Écho de montagne",
+      "山谷回声",
+      "메아리",
+      "Dağ Yankısı"}},
     // 20
     {{"Singing Reverb",
       "歌枠リバーブ",
-      "Singing Reverb", // TODO es
-      "Singing Reverb", // TODO ru
-      "Singing Reverb", // TODO pt
-      "Singing Reverb", // TODO de
-      "Singing Reverb", // TODO fr
-      "Singing Reverb", // TODO zh
-      "Singing Reverb", // TODO ko
-      "Singing Reverb"}}, // TODO tr
+      "Reverb para canto",
+      "Реверб для пения",
+      "Reverb para canto",
+      "Gesangshall",
+      "Réverb chant",
+      "唱歌混响",
+      "노래용 리버브",
+      "Şarkı Reverbi"}},
     // 21
     {{"Bathroom",
       "お風呂",
-      "Bathroom", // TODO es
-      "Bathroom", // TODO ru
-      "Bathroom", // TODO pt
-      "Bathroom", // TODO de
-      "Bathroom", // TODO fr
-      "Bathroom", // TODO zh
-      "Bathroom", // TODO ko
-      "Bathroom"}}, // TODO tr
+      "Baño",
+      "Ванная",
+      "Banheiro",
+      "Badezimmer",
+      "Salle de bain",
+      "浴室",
+      "욕실",
+      "Banyo"}},
     // 22
     {{"Inner Voice",
       "心の中のセリフ",
-      "Inner Voice", // TODO es
-      "Inner Voice", // TODO ru
-      "Inner Voice", // TODO pt
-      "Inner Voice", // TODO de
-      "Inner Voice", // TODO fr
-      "Inner Voice", // TODO zh
-      "Inner Voice", // TODO ko
-      "Inner Voice"}}, // TODO tr
+      "Voz interior",
+      "Внутренний голос",
+      "Voz interior",
+      "Innere Stimme",
+      "Voix intérieure",
+      "内心独白",
+      "마음속 목소리",
+      "İç Ses"}},
     // 23
     {{"Best for game streams with very noisy environments.\nCompletely eliminates HVAC, PC fan, and room noise.\n\n⚠️ Risk: BGM/SFX may also be removed; voice may sound slightly robotic.",
       "向いてる場面：ゲーム配信・雑然とした環境で外部ノイズがひどいとき。\nエアコン・PCファン・雑音を完全に消したいとき。\n\n⚠️ リスク：BGM・効果音も消えやすい。声がやや機械的になることがある。",
-      "Best for game streams with very noisy environments.\nCompletely eliminates HVAC, PC fan, and room noise.\n\n⚠️ Risk: BGM/SFX may also be removed; voice may sound slightly robotic.", // TODO es
-      "Best for game streams with very noisy environments.\nCompletely eliminates HVAC, PC fan, and room noise.\n\n⚠️ Risk: BGM/SFX may also be removed; voice may sound slightly robotic.", // TODO ru
-      "Best for game streams with very noisy environments.\nCompletely eliminates HVAC, PC fan, and room noise.\n\n⚠️ Risk: BGM/SFX may also be removed; voice may sound slightly robotic.", // TODO pt
-      "Best for game streams with very noisy environments.\nCompletely eliminates HVAC, PC fan, and room noise.\n\n⚠️ Risk: BGM/SFX may also be removed; voice may sound slightly robotic.", // TODO de
-      "Best for game streams with very noisy environments.\nCompletely eliminates HVAC, PC fan, and room noise.\n\n⚠️ Risk: BGM/SFX may also be removed; voice may sound slightly robotic.", // TODO fr
-      "Best for game streams with very noisy environments.\nCompletely eliminates HVAC, PC fan, and room noise.\n\n⚠️ Risk: BGM/SFX may also be removed; voice may sound slightly robotic.", // TODO zh
-      "Best for game streams with very noisy environments.\nCompletely eliminates HVAC, PC fan, and room noise.\n\n⚠️ Risk: BGM/SFX may also be removed; voice may sound slightly robotic.", // TODO ko
-      "Best for game streams with very noisy environments.\nCompletely eliminates HVAC, PC fan, and room noise.\n\n⚠️ Risk: BGM/SFX may also be removed; voice may sound slightly robotic."}}, // TODO tr
+      "Ideal para streams de juegos en entornos muy ruidosos.\nElimina por completo el ruido del aire acondicionado, del ventilador del PC y de la habitación.\n\n⚠️ Riesgo: también puede eliminar la música y los efectos de sonido; la voz puede sonar algo robótica.",
+      "Лучший выбор для игровых стримов в очень шумной обстановке.\nПолностью убирает шум кондиционера, вентиляторов ПК и помещения.\n\n⚠️ Риск: музыка и звуковые эффекты тоже могут пропасть; голос может звучать слегка роботизированно.",
+      "Ideal para lives de jogos em ambientes muito barulhentos.\nElimina totalmente o ruído do ar-condicionado, da ventoinha do PC e do ambiente.\n\n⚠️ Risco: a música de fundo e os efeitos sonoros também podem sumir; a voz pode soar um pouco robótica.",
+      "Ideal für Gaming-Streams in sehr lauter Umgebung.\nEntfernt Klimaanlage, PC-Lüfter und Raumgeräusche vollständig.\n\n⚠️ Risiko: Auch Hintergrundmusik und Soundeffekte können verschwinden; die Stimme kann leicht roboterhaft klingen.",
+      "Idéal pour les streams de jeux dans un environnement très bruyant.\nSupprime complètement la clim, le ventilateur du PC et le bruit de la pièce.\n\n⚠️ Risque : la musique et les effets sonores peuvent aussi disparaître ; la voix peut sonner un peu robotique.",
+      "适合环境非常嘈杂的游戏直播。\n彻底消除空调、电脑风扇和房间里的杂音。\n\n⚠️ 风险：背景音乐和音效也可能被消除；声音可能略带机械感。",
+      "소음이 심한 환경의 게임 방송에 가장 좋습니다.\n에어컨, PC 팬, 방 안의 잡음을 완전히 없애 줍니다.\n\n⚠️ 주의: 배경음악/효과음도 함께 지워질 수 있고, 목소리가 약간 기계적으로 들릴 수 있습니다.",
+      "Çok gürültülü ortamlardaki oyun yayınları için en iyisi.\nKlima, PC fanı ve oda gürültüsünü tamamen yok eder.\n\n⚠️ Risk: Arka plan müziği ve ses efektleri de silinebilir; ses biraz robotik çıkabilir."}},
     // 24
     {{"Best for singing streams where subtle nuances matter.\nFaithfully captures soft sounds and breath.\n\n⚠️ Risk: Ambient sounds like HVAC and keyboards will also pass through.",
       "向いてる場面：歌配信・投稿で細かいニュアンスを大事にしたいとき。\n小さい声・息遣いを忠実に拾いたいとき。\n\n⚠️ リスク：エアコン・キーボードのカチャカチャなどの環境音もそのまま拾う。",
-      "Best for singing streams where subtle nuances matter.\nFaithfully captures soft sounds and breath.\n\n⚠️ Risk: Ambient sounds like HVAC and keyboards will also pass through.", // TODO es
-      "Best for singing streams where subtle nuances matter.\nFaithfully captures soft sounds and breath.\n\n⚠️ Risk: Ambient sounds like HVAC and keyboards will also pass through.", // TODO ru
-      "Best for singing streams where subtle nuances matter.\nFaithfully captures soft sounds and breath.\n\n⚠️ Risk: Ambient sounds like HVAC and keyboards will also pass through.", // TODO pt
-      "Best for singing streams where subtle nuances matter.\nFaithfully captures soft sounds and breath.\n\n⚠️ Risk: Ambient sounds like HVAC and keyboards will also pass through.", // TODO de
-      "Best for singing streams where subtle nuances matter.\nFaithfully captures soft sounds and breath.\n\n⚠️ Risk: Ambient sounds like HVAC and keyboards will also pass through.", // TODO fr
-      "Best for singing streams where subtle nuances matter.\nFaithfully captures soft sounds and breath.\n\n⚠️ Risk: Ambient sounds like HVAC and keyboards will also pass through.", // TODO zh
-      "Best for singing streams where subtle nuances matter.\nFaithfully captures soft sounds and breath.\n\n⚠️ Risk: Ambient sounds like HVAC and keyboards will also pass through.", // TODO ko
-      "Best for singing streams where subtle nuances matter.\nFaithfully captures soft sounds and breath.\n\n⚠️ Risk: Ambient sounds like HVAC and keyboards will also pass through."}}, // TODO tr
+      "Ideal para streams de canto en los que importan los matices sutiles.\nCapta fielmente los sonidos suaves y la respiración.\n\n⚠️ Riesgo: también se colarán sonidos ambientales como el aire acondicionado o el teclado.",
+      "Лучший выбор для вокальных стримов, где важны тонкие нюансы.\nБережно передаёт тихие звуки и дыхание.\n\n⚠️ Риск: фоновые звуки вроде кондиционера и клавиатуры тоже будут слышны.",
+      "Ideal para lives de canto em que os detalhes sutis importam.\nCapta fielmente sons suaves e a respiração.\n\n⚠️ Risco: sons ambientes, como ar-condicionado e teclado, também vão passar.",
+      "Ideal für Gesangs-Streams, bei denen feine Nuancen zählen.\nGibt leise Töne und Atemgeräusche originalgetreu wieder.\n\n⚠️ Risiko: Umgebungsgeräusche wie Klimaanlage und Tastatur kommen ebenfalls durch.",
+      "Idéal pour les streams de chant où les nuances subtiles comptent.\nCapte fidèlement les sons doux et la respiration.\n\n⚠️ Risque : les bruits ambiants comme la clim et le clavier passeront aussi.",
+      "适合注重细腻表现的唱歌直播。\n忠实收录轻声和呼吸声。\n\n⚠️ 风险：空调、键盘等环境声也会一并收进去。",
+      "섬세한 뉘앙스가 중요한 노래 방송에 가장 좋습니다.\n작은 소리와 숨소리까지 충실하게 담아냅니다.\n\n⚠️ 주의: 에어컨이나 키보드 같은 주변 소리도 그대로 들어갑니다.",
+      "İnce nüansların önemli olduğu şarkı yayınları için en iyisi.\nKısık sesleri ve nefesi aslına uygun şekilde yakalar.\n\n⚠️ Risk: Klima ve klavye gibi ortam sesleri de geçer."}},
     // 25
     {{"Resets all EQ settings to default.",
       "すべてのEQ設定をデフォルトに戻します。",
-      "Resets all EQ settings to default.", // TODO es
-      "Resets all EQ settings to default.", // TODO ru
-      "Resets all EQ settings to default.", // TODO pt
-      "Resets all EQ settings to default.", // TODO de
-      "Resets all EQ settings to default.", // TODO fr
-      "Resets all EQ settings to default.", // TODO zh
-      "Resets all EQ settings to default.", // TODO ko
-      "Resets all EQ settings to default."}}, // TODO tr
+      "Restablece todos los ajustes del EQ a los valores predeterminados.",
+      "Сбрасывает все настройки эквалайзера к значениям по умолчанию.",
+      "Redefine todas as configurações de EQ para o padrão.",
+      "Setzt alle EQ-Einstellungen auf den Standard zurück.",
+      "Réinitialise tous les réglages de l'EQ par défaut.",
+      "将所有 EQ 设置恢复为默认值。",
+      "모든 EQ 설정을 기본값으로 되돌립니다.",
+      "Tüm EQ ayarlarını varsayılana sıfırlar."}},
     // 26
     {{"Precisely cuts harsh 's' sounds (5–8 kHz).\nA de-esser EQ for sibilance control.",
       "「サ行」の耳障りな高音成分（5～8kHz）をピンポイントでカット。\n歯擦音を抑えるディエッサーEQ。",
-      "Precisely cuts harsh 's' sounds (5–8 kHz).\nA de-esser EQ for sibilance control.", // TODO es
-      "Precisely cuts harsh 's' sounds (5–8 kHz).\nA de-esser EQ for sibilance control.", // TODO ru
-      "Precisely cuts harsh 's' sounds (5–8 kHz).\nA de-esser EQ for sibilance control.", // TODO pt
-      "Precisely cuts harsh 's' sounds (5–8 kHz).\nA de-esser EQ for sibilance control.", // TODO de
-      "Precisely cuts harsh 's' sounds (5–8 kHz).\nA de-esser EQ for sibilance control.", // TODO fr
-      "Precisely cuts harsh 's' sounds (5–8 kHz).\nA de-esser EQ for sibilance control.", // TODO zh
-      "Precisely cuts harsh 's' sounds (5–8 kHz).\nA de-esser EQ for sibilance control.", // TODO ko
-      "Precisely cuts harsh 's' sounds (5–8 kHz).\nA de-esser EQ for sibilance control."}}, // TODO tr
+      "Recorta con precisión las eses estridentes (5–8 kHz).\nUn EQ de-esser para controlar la sibilancia.",
+      "Точно срезает резкие свистящие «с» (5–8 кГц).\nЭквалайзер-деэссер для борьбы с сибилянтами.",
+      "Corta com precisão os sons de \"s\" ásperos (5–8 kHz).\nUm EQ de-esser para controlar a sibilância.",
+      "Senkt scharfe S-Laute (5–8 kHz) gezielt ab.\nEin De-Esser-EQ gegen Zischlaute.",
+      "Atténue avec précision les « s » agressifs (5–8 kHz).\nUn EQ dé-esseur pour maîtriser les sifflantes.",
+      "精准削减刺耳的齿音（5–8 kHz）。\n用于控制齿音的去齿音 EQ。",
+      "귀에 거슬리는 'ㅅ' 소리(5–8 kHz)를 정밀하게 줄입니다.\n치찰음을 잡아 주는 디에서 EQ입니다.",
+      "Rahatsız edici 's' seslerini (5–8 kHz) hassas şekilde keser.\nIslıklı sesleri kontrol eden bir de-esser EQ."}},
     // 27
     {{"Warms up low frequencies, removes mid-range boxiness,\nand boosts presence at 2.5 kHz for a clear male vocal sound.",
       "低域を温かくし、中域のこもり感を取り除き、\n2.5kHzのプレゼンスを持ち上げて男性的な明るい声質に。",
-      "Warms up low frequencies, removes mid-range boxiness,\nand boosts presence at 2.5 kHz for a clear male vocal sound.", // TODO es
-      "Warms up low frequencies, removes mid-range boxiness,\nand boosts presence at 2.5 kHz for a clear male vocal sound.", // TODO ru
-      "Warms up low frequencies, removes mid-range boxiness,\nand boosts presence at 2.5 kHz for a clear male vocal sound.", // TODO pt
-      "Warms up low frequencies, removes mid-range boxiness,\nand boosts presence at 2.5 kHz for a clear male vocal sound.", // TODO de
-      "Warms up low frequencies, removes mid-range boxiness,\nand boosts presence at 2.5 kHz for a clear male vocal sound.", // TODO fr
-      "Warms up low frequencies, removes mid-range boxiness,\nand boosts presence at 2.5 kHz for a clear male vocal sound.", // TODO zh
-      "Warms up low frequencies, removes mid-range boxiness,\nand boosts presence at 2.5 kHz for a clear male vocal sound.", // TODO ko
-      "Warms up low frequencies, removes mid-range boxiness,\nand boosts presence at 2.5 kHz for a clear male vocal sound."}}, // TODO tr
+      "Da calidez a los graves, quita el sonido encajonado de los medios\ny realza la presencia en 2,5 kHz para una voz masculina clara.",
+      "Добавляет тепла низам, убирает «коробочный» призвук середины\nи поднимает присутствие на 2,5 кГц для чистого мужского голоса.",
+      "Aquece os graves, tira o som abafado dos médios\ne realça a presença em 2,5 kHz para uma voz masculina clara.",
+      "Macht die Tiefen wärmer, nimmt topfige Mitten heraus\nund hebt die Präsenz bei 2,5 kHz für eine klare Männerstimme an.",
+      "Réchauffe les graves, supprime l'effet « boîte » des médiums\net renforce la présence à 2,5 kHz pour une voix masculine claire.",
+      "让低频更温暖，去除中频的闷箱感，\n并提升 2.5 kHz 的临场感，打造清晰的男声。",
+      "저음을 따뜻하게 하고 중음역의 답답함을 없애며,\n2.5 kHz의 프레즌스를 올려 또렷한 남성 보컬로 만듭니다.",
+      "Basları ısıtır, orta frekanslardaki kutu sesini giderir\nve net bir erkek vokali için 2,5 kHz'deki presence bölgesini yükseltir."}},
     // 28
     {{"Enhances clarity and airiness,\nreduces boxy sound for a clear female vocal sound.",
       "透明感・空気感を高め、こもり感を除去して\n女性ボーカルらしい明るく抜けの良い声質に。",
-      "Enhances clarity and airiness,\nreduces boxy sound for a clear female vocal sound.", // TODO es
-      "Enhances clarity and airiness,\nreduces boxy sound for a clear female vocal sound.", // TODO ru
-      "Enhances clarity and airiness,\nreduces boxy sound for a clear female vocal sound.", // TODO pt
-      "Enhances clarity and airiness,\nreduces boxy sound for a clear female vocal sound.", // TODO de
-      "Enhances clarity and airiness,\nreduces boxy sound for a clear female vocal sound.", // TODO fr
-      "Enhances clarity and airiness,\nreduces boxy sound for a clear female vocal sound.", // TODO zh
-      "Enhances clarity and airiness,\nreduces boxy sound for a clear female vocal sound.", // TODO ko
-      "Enhances clarity and airiness,\nreduces boxy sound for a clear female vocal sound."}}, // TODO tr
+      "Aporta claridad y aire,\nreduce el sonido encajonado para una voz femenina clara.",
+      "Добавляет чистоты и воздушности,\nубирает «коробочный» призвук для чистого женского голоса.",
+      "Realça a clareza e o ar,\nreduz o som abafado para uma voz feminina clara.",
+      "Sorgt für Klarheit und Luftigkeit,\nreduziert topfigen Klang für eine klare Frauenstimme.",
+      "Apporte clarté et légèreté,\nréduit l'effet « boîte » pour une voix féminine claire.",
+      "提升通透感和空气感，\n减少闷箱感，打造清亮的女声。",
+      "맑고 공기감 있는 소리로 만들고,\n답답함을 줄여 또렷한 여성 보컬로 만듭니다.",
+      "Netliği ve havadarlığı artırır,\nkutu gibi sesi azaltarak net bir kadın vokali sağlar."}},
     // 29
     {{"Gentle ratio, deep threshold, soft knee, fast attack.\nIdeal for talk streams to naturally even out volume.",
       "緩やかなレシオ・深いスレッショルド・ソフトニー・速いアタック。\nトーク配信で音量を自然に均一化するのに最適。",
-      "Gentle ratio, deep threshold, soft knee, fast attack.\nIdeal for talk streams to naturally even out volume.", // TODO es
-      "Gentle ratio, deep threshold, soft knee, fast attack.\nIdeal for talk streams to naturally even out volume.", // TODO ru
-      "Gentle ratio, deep threshold, soft knee, fast attack.\nIdeal for talk streams to naturally even out volume.", // TODO pt
-      "Gentle ratio, deep threshold, soft knee, fast attack.\nIdeal for talk streams to naturally even out volume.", // TODO de
-      "Gentle ratio, deep threshold, soft knee, fast attack.\nIdeal for talk streams to naturally even out volume.", // TODO fr
-      "Gentle ratio, deep threshold, soft knee, fast attack.\nIdeal for talk streams to naturally even out volume.", // TODO zh
-      "Gentle ratio, deep threshold, soft knee, fast attack.\nIdeal for talk streams to naturally even out volume.", // TODO ko
-      "Gentle ratio, deep threshold, soft knee, fast attack.\nIdeal for talk streams to naturally even out volume."}}, // TODO tr
+      "Ratio suave, umbral bajo, knee suave, ataque rápido.\nIdeal para streams de charla: iguala el volumen de forma natural.",
+      "Мягкое соотношение, низкий порог, мягкое колено, быстрая атака.\nИдеально для разговорных стримов: естественно выравнивает громкость.",
+      "Ratio suave, threshold baixo, knee suave, ataque rápido.\nIdeal para lives de conversa: equilibra o volume de forma natural.",
+      "Sanfte Ratio, tiefer Threshold, Soft Knee, schnelle Attack.\nIdeal für Talk-Streams, um die Lautstärke natürlich auszugleichen.",
+      "Ratio doux, seuil bas, knee doux, attaque rapide.\nIdéal pour les streams de discussion : égalise naturellement le volume.",
+      "柔和的压缩比、较低的阈值、软拐点、快速启动。\n适合聊天直播，让音量自然均衡。",
+      "완만한 레이쇼, 깊은 스레숄드, 소프트 니, 빠른 어택.\n토크 방송에서 음량을 자연스럽게 고르게 맞추는 데 최적입니다.",
+      "Yumuşak oran, düşük eşik, yumuşak knee, hızlı atak.\nSohbet yayınlarında ses seviyesini doğal şekilde dengelemek için ideal."}},
     // 30
     {{"Mid threshold, 4:1 ratio, moderate knee, 30 ms attack.\nIdeal for singing streams to control vocal dynamics.",
       "中程度のスレッショルド・4:1レシオ・適度なニー・30msアタック。\n歌配信で声のダイナミクスをコントロールするのに最適。",
-      "Mid threshold, 4:1 ratio, moderate knee, 30 ms attack.\nIdeal for singing streams to control vocal dynamics.", // TODO es
-      "Mid threshold, 4:1 ratio, moderate knee, 30 ms attack.\nIdeal for singing streams to control vocal dynamics.", // TODO ru
-      "Mid threshold, 4:1 ratio, moderate knee, 30 ms attack.\nIdeal for singing streams to control vocal dynamics.", // TODO pt
-      "Mid threshold, 4:1 ratio, moderate knee, 30 ms attack.\nIdeal for singing streams to control vocal dynamics.", // TODO de
-      "Mid threshold, 4:1 ratio, moderate knee, 30 ms attack.\nIdeal for singing streams to control vocal dynamics.", // TODO fr
-      "Mid threshold, 4:1 ratio, moderate knee, 30 ms attack.\nIdeal for singing streams to control vocal dynamics.", // TODO zh
-      "Mid threshold, 4:1 ratio, moderate knee, 30 ms attack.\nIdeal for singing streams to control vocal dynamics.", // TODO ko
-      "Mid threshold, 4:1 ratio, moderate knee, 30 ms attack.\nIdeal for singing streams to control vocal dynamics."}}, // TODO tr
+      "Umbral medio, ratio 4:1, knee moderado, ataque de 30 ms.\nIdeal para streams de canto: controla la dinámica de la voz.",
+      "Средний порог, соотношение 4:1, умеренное колено, атака 30 мс.\nИдеально для вокальных стримов: держит динамику голоса под контролем.",
+      "Threshold médio, ratio 4:1, knee moderado, ataque de 30 ms.\nIdeal para lives de canto: controla a dinâmica da voz.",
+      "Mittlerer Threshold, Ratio 4:1, moderates Knee, 30 ms Attack.\nIdeal für Gesangs-Streams, um die Dynamik der Stimme zu bändigen.",
+      "Seuil moyen, ratio 4:1, knee modéré, attaque de 30 ms.\nIdéal pour les streams de chant : maîtrise la dynamique de la voix.",
+      "中等阈值、4:1 压缩比、适中的拐点、30 ms 启动时间。\n适合唱歌直播，控制人声的动态。",
+      "중간 스레숄드, 4:1 레이쇼, 적당한 니, 30 ms 어택.\n노래 방송에서 보컬 다이내믹스를 조절하는 데 최적입니다.",
+      "Orta eşik, 4:1 oran, ılımlı knee, 30 ms atak.\nŞarkı yayınlarında vokal dinamiklerini kontrol etmek için ideal."}},
     // 31
     {{"Resets all parameters to defaults.",
       "すべてのパラメーターをデフォルトに戻します。",
-      "Resets all parameters to defaults.", // TODO es
-      "Resets all parameters to defaults.", // TODO ru
-      "Resets all parameters to defaults.", // TODO pt
-      "Resets all parameters to defaults.", // TODO de
-      "Resets all parameters to defaults.", // TODO fr
-      "Resets all parameters to defaults.", // TODO zh
-      "Resets all parameters to defaults.", // TODO ko
-      "Resets all parameters to defaults."}}, // TODO tr
+      "Restablece todos los parámetros a los valores predeterminados.",
+      "Сбрасывает все параметры к значениям по умолчанию.",
+      "Redefine todos os parâmetros para os padrões.",
+      "Setzt alle Parameter auf die Standardwerte zurück.",
+      "Réinitialise tous les paramètres par défaut.",
+      "将所有参数重置为默认值。",
+      "모든 매개변수를 기본값으로 재설정합니다.",
+      "Tüm parametreleri varsayılan değerlere sıfırlar."}},
     // 32
     {{"Two layers — high and low pitch — merged for an\nintimidating, powerful voice.\nPerfect for game masters or villain characters!",
       "高低2レイヤーを合わせた威圧感のある声。\nゲームマスターや悪役キャラにぴったり！",
-      "Two layers — high and low pitch — merged for an\nintimidating, powerful voice.\nPerfect for game masters or villain characters!", // TODO es
-      "Two layers — high and low pitch — merged for an\nintimidating, powerful voice.\nPerfect for game masters or villain characters!", // TODO ru
-      "Two layers — high and low pitch — merged for an\nintimidating, powerful voice.\nPerfect for game masters or villain characters!", // TODO pt
-      "Two layers — high and low pitch — merged for an\nintimidating, powerful voice.\nPerfect for game masters or villain characters!", // TODO de
-      "Two layers — high and low pitch — merged for an\nintimidating, powerful voice.\nPerfect for game masters or villain characters!", // TODO fr
-      "Two layers — high and low pitch — merged for an\nintimidating, powerful voice.\nPerfect for game masters or villain characters!", // TODO zh
-      "Two layers — high and low pitch — merged for an\nintimidating, powerful voice.\nPerfect for game masters or villain characters!", // TODO ko
-      "Two layers — high and low pitch — merged for an\nintimidating, powerful voice.\nPerfect for game masters or villain characters!"}}, // TODO tr
+      "Dos capas —tono agudo y tono grave— combinadas para una\nvoz intimidante y poderosa.\n¡Perfecta para game masters o villanos!",
+      "Два слоя — высокий и низкий — сливаются в\nгрозный, мощный голос.\nИдеально для ведущего игры или злодея!",
+      "Duas camadas — tom agudo e tom grave — combinadas para uma\nvoz intimidadora e poderosa.\nPerfeita para mestres de jogo ou vilões!",
+      "Zwei Ebenen — hoch und tief — vereint zu einer\neinschüchternden, kraftvollen Stimme.\nPerfekt für Spielleiter oder Bösewichte!",
+      "Deux couches — aiguë et grave — fusionnées pour une\nvoix intimidante et puissante.\nParfait pour les maîtres du jeu ou les méchants !",
+      "高低两层音调叠加，\n打造充满压迫感的强大声音。\n最适合游戏主持人或反派角色！",
+      "높은 음과 낮은 음, 두 레이어를 합쳐\n위압감 있고 강력한 목소리를 만듭니다.\n게임 마스터나 악역 캐릭터에 딱!",
+      "İnce ve kalın iki katman birleşerek\nürkütücü, güçlü bir ses oluşturur.\nOyun yöneticileri veya kötü karakterler için birebir!"}},
     // 33
     {{"Two slightly detuned voices merged for a\nmechanical AI sound.\nPerfect for robots or system announcements!",
       "わずかにデチューンした2声を重ねた機械的なAIサウンド。\nロボットやシステムアナウンスにぴったり！",
-      "Two slightly detuned voices merged for a\nmechanical AI sound.\nPerfect for robots or system announcements!", // TODO es
-      "Two slightly detuned voices merged for a\nmechanical AI sound.\nPerfect for robots or system announcements!", // TODO ru
-      "Two slightly detuned voices merged for a\nmechanical AI sound.\nPerfect for robots or system announcements!", // TODO pt
-      "Two slightly detuned voices merged for a\nmechanical AI sound.\nPerfect for robots or system announcements!", // TODO de
-      "Two slightly detuned voices merged for a\nmechanical AI sound.\nPerfect for robots or system announcements!", // TODO fr
-      "Two slightly detuned voices merged for a\nmechanical AI sound.\nPerfect for robots or system announcements!", // TODO zh
-      "Two slightly detuned voices merged for a\nmechanical AI sound.\nPerfect for robots or system announcements!", // TODO ko
-      "Two slightly detuned voices merged for a\nmechanical AI sound.\nPerfect for robots or system announcements!"}}, // TODO tr
+      "Dos voces ligeramente desafinadas combinadas para un\nsonido mecánico de IA.\n¡Perfecto para robots o anuncios del sistema!",
+      "Два слегка расстроенных голоса сливаются в\nмеханический звук ИИ.\nИдеально для роботов и системных объявлений!",
+      "Duas vozes levemente desafinadas combinadas para um\nsom mecânico de IA.\nPerfeito para robôs ou anúncios do sistema!",
+      "Zwei leicht verstimmte Stimmen vereint zu einem\nmechanischen KI-Sound.\nPerfekt für Roboter oder Systemansagen!",
+      "Deux voix légèrement désaccordées fusionnées pour un\nson d'IA mécanique.\nParfait pour les robots ou les annonces système !",
+      "两个轻微失谐的声音叠加，\n形成机械感十足的 AI 音色。\n最适合机器人或系统播报！",
+      "살짝 디튠한 두 목소리를 합쳐\n기계적인 AI 사운드를 만듭니다.\n로봇이나 시스템 안내 방송에 딱!",
+      "Hafifçe detune edilmiş iki ses birleşerek\nmekanik bir yapay zekâ sesi oluşturur.\nRobotlar veya sistem anonsları için birebir!"}},
     // 34
     {{"Shifts pitch to a feminine higher range.\nPerfect for a virtual girl voice transformation!",
       "ピッチを女性的な高い音域にシフト。\nバーチャル少女への声変換にぴったり！",
-      "Shifts pitch to a feminine higher range.\nPerfect for a virtual girl voice transformation!", // TODO es
-      "Shifts pitch to a feminine higher range.\nPerfect for a virtual girl voice transformation!", // TODO ru
-      "Shifts pitch to a feminine higher range.\nPerfect for a virtual girl voice transformation!", // TODO pt
-      "Shifts pitch to a feminine higher range.\nPerfect for a virtual girl voice transformation!", // TODO de
-      "Shifts pitch to a feminine higher range.\nPerfect for a virtual girl voice transformation!", // TODO fr
-      "Shifts pitch to a feminine higher range.\nPerfect for a virtual girl voice transformation!", // TODO zh
-      "Shifts pitch to a feminine higher range.\nPerfect for a virtual girl voice transformation!", // TODO ko
-      "Shifts pitch to a feminine higher range.\nPerfect for a virtual girl voice transformation!"}}, // TODO tr
+      "Sube el tono a un registro agudo y femenino.\n¡Perfecto para transformarte en chica virtual!",
+      "Поднимает голос в высокий женский диапазон.\nИдеально для превращения в виртуальную девушку!",
+      "Leva o tom para uma faixa aguda e feminina.\nPerfeito para virar uma garota virtual!",
+      "Verschiebt die Tonhöhe in eine höhere, feminine Lage.\nPerfekt für die Verwandlung in ein virtuelles Mädchen!",
+      "Décale la voix vers un registre aigu féminin.\nParfait pour se transformer en fille virtuelle !",
+      "将音调提升到女性的高音区。\n最适合变身虚拟少女！",
+      "피치를 여성스러운 높은 음역으로 올립니다.\n버추얼 소녀 보이스 변신에 딱!",
+      "Ses perdesini kadınsı, tiz bir aralığa kaydırır.\nSanal kız sesine dönüşmek için birebir!"}},
     // 35
     {{"Wide chorus effect — sounds like multiple singers singing together\nGreat for choir or harmony effects!",
       "幅広いコーラスエフェクト—複数の歌手が一緒に歌っているような音。\nコーラスやハーモニー効果に最適！",
-      "Wide chorus effect — sounds like multiple singers singing together\nGreat for choir or harmony effects!", // TODO es
-      "Wide chorus effect — sounds like multiple singers singing together\nGreat for choir or harmony effects!", // TODO ru
-      "Wide chorus effect — sounds like multiple singers singing together\nGreat for choir or harmony effects!", // TODO pt
-      "Wide chorus effect — sounds like multiple singers singing together\nGreat for choir or harmony effects!", // TODO de
-      "Wide chorus effect — sounds like multiple singers singing together\nGreat for choir or harmony effects!", // TODO fr
-      "Wide chorus effect — sounds like multiple singers singing together\nGreat for choir or harmony effects!", // TODO zh
-      "Wide chorus effect — sounds like multiple singers singing together\nGreat for choir or harmony effects!", // TODO ko
-      "Wide chorus effect — sounds like multiple singers singing together\nGreat for choir or harmony effects!"}}, // TODO tr
+      "Efecto chorus amplio: suena como varios cantantes cantando a la vez\n¡Genial para efectos de coro o armonías!",
+      "Широкий хорус — будто несколько певцов поют вместе\nОтлично подходит для хора и гармоний!",
+      "Efeito chorus amplo — como vários cantores cantando juntos\nÓtimo para efeitos de coral ou harmonia!",
+      "Breiter Chorus — klingt, als würden mehrere Leute zusammen singen\nIdeal für Chor- oder Harmonie-Effekte!",
+      "Chorus large — comme plusieurs chanteurs qui chantent ensemble\nIdéal pour des effets de chœur ou d'harmonie !",
+      "宽广的合唱效果——就像多位歌手一起演唱\n非常适合合唱或和声效果！",
+      "넓은 코러스 효과 — 여러 가수가 함께 부르는 듯한 소리\n합창이나 하모니 효과에 제격!",
+      "Geniş chorus efekti — birkaç şarkıcı birlikte söylüyormuş gibi\nKoro veya armoni efektleri için harika!"}},
     // 36
     {{"Strong flanger with a jet-plane whoosh\nGreat for sci-fi or alien voice effects!",
       "ジェット機のような辟音フランジャー\nSFや宇宙人の声エフェクトに最適！",
-      "Strong flanger with a jet-plane whoosh\nGreat for sci-fi or alien voice effects!", // TODO es
-      "Strong flanger with a jet-plane whoosh\nGreat for sci-fi or alien voice effects!", // TODO ru
-      "Strong flanger with a jet-plane whoosh\nGreat for sci-fi or alien voice effects!", // TODO pt
-      "Strong flanger with a jet-plane whoosh\nGreat for sci-fi or alien voice effects!", // TODO de
-      "Strong flanger with a jet-plane whoosh\nGreat for sci-fi or alien voice effects!", // TODO fr
-      "Strong flanger with a jet-plane whoosh\nGreat for sci-fi or alien voice effects!", // TODO zh
-      "Strong flanger with a jet-plane whoosh\nGreat for sci-fi or alien voice effects!", // TODO ko
-      "Strong flanger with a jet-plane whoosh\nGreat for sci-fi or alien voice effects!"}}, // TODO tr
+      "Flanger intenso con el silbido de un avión a reacción\n¡Genial para efectos de ciencia ficción o voces alienígenas!",
+      "Мощный флэнжер со свистом реактивного самолёта\nОтлично подходит для фантастики и голосов пришельцев!",
+      "Flanger intenso com o zunido de um avião a jato\nÓtimo para efeitos de ficção científica ou voz alienígena!",
+      "Starker Flanger mit Düsenjet-Rauschen\nIdeal für Sci-Fi- oder Alien-Stimmen!",
+      "Flanger puissant avec un souffle d'avion à réaction\nIdéal pour la science-fiction ou les voix d'extraterrestres !",
+      "强烈的镶边效果，带有喷气式飞机般的呼啸声\n非常适合科幻或外星人声音效果！",
+      "제트기처럼 쉬익 하는 강한 플랜저\nSF나 외계인 목소리 효과에 제격!",
+      "Jet uçağı uğultulu güçlü flanger\nBilim kurgu veya uzaylı sesi efektleri için harika!"}},
     // 37
     {{"Fast tremolo shakes your volume rhythmically\nSounds like speaking in front of a fan!",
       "速いトレモロが音量をリズミカルに震わせる。\n扇風機の前で話しているような音！",
-      "Fast tremolo shakes your volume rhythmically\nSounds like speaking in front of a fan!", // TODO es
-      "Fast tremolo shakes your volume rhythmically\nSounds like speaking in front of a fan!", // TODO ru
-      "Fast tremolo shakes your volume rhythmically\nSounds like speaking in front of a fan!", // TODO pt
-      "Fast tremolo shakes your volume rhythmically\nSounds like speaking in front of a fan!", // TODO de
-      "Fast tremolo shakes your volume rhythmically\nSounds like speaking in front of a fan!", // TODO fr
-      "Fast tremolo shakes your volume rhythmically\nSounds like speaking in front of a fan!", // TODO zh
-      "Fast tremolo shakes your volume rhythmically\nSounds like speaking in front of a fan!", // TODO ko
-      "Fast tremolo shakes your volume rhythmically\nSounds like speaking in front of a fan!"}}, // TODO tr
+      "Un trémolo rápido hace temblar el volumen con ritmo\n¡Suena como hablar delante de un ventilador!",
+      "Быстрое тремоло ритмично раскачивает громкость\nКак будто говоришь перед вентилятором!",
+      "Um tremolo rápido faz o volume tremer no ritmo\nParece que você está falando na frente de um ventilador!",
+      "Schnelles Tremolo lässt die Lautstärke rhythmisch schwanken\nKlingt, als würdest du vor einem Ventilator sprechen!",
+      "Un trémolo rapide fait vibrer le volume en rythme\nOn dirait que vous parlez devant un ventilateur !",
+      "快速颤音让音量有节奏地抖动\n听起来就像对着电风扇说话！",
+      "빠른 트레몰로가 음량을 리듬감 있게 흔듭니다\n선풍기 앞에서 말하는 듯한 소리!",
+      "Hızlı tremolo sesini ritmik şekilde titretir\nVantilatörün önünde konuşuyormuş gibi!"}},
     // 38
     {{"Reproduces AM radio's narrow bandwidth and distortion.\nGritty, old-school radio feel!",
       "AMラジオの狭い帯域とひずみを再現。\nざらついレトロなラジオ感！",
-      "Reproduces AM radio's narrow bandwidth and distortion.\nGritty, old-school radio feel!", // TODO es
-      "Reproduces AM radio's narrow bandwidth and distortion.\nGritty, old-school radio feel!", // TODO ru
-      "Reproduces AM radio's narrow bandwidth and distortion.\nGritty, old-school radio feel!", // TODO pt
-      "Reproduces AM radio's narrow bandwidth and distortion.\nGritty, old-school radio feel!", // TODO de
-      "Reproduces AM radio's narrow bandwidth and distortion.\nGritty, old-school radio feel!", // TODO fr
-      "Reproduces AM radio's narrow bandwidth and distortion.\nGritty, old-school radio feel!", // TODO zh
-      "Reproduces AM radio's narrow bandwidth and distortion.\nGritty, old-school radio feel!", // TODO ko
-      "Reproduces AM radio's narrow bandwidth and distortion.\nGritty, old-school radio feel!"}}, // TODO tr
+      "Reproduce el ancho de banda estrecho y la distorsión de la radio AM.\n¡Sonido de radio antigua, áspero y con carácter!",
+      "Воспроизводит узкую полосу и искажения AM-радио.\nШершавый звук старого радиоприёмника!",
+      "Reproduz a banda estreita e a distorção do rádio AM.\nClima de rádio antigo, áspero e cheio de personalidade!",
+      "Bildet die schmale Bandbreite und die Verzerrung von AM-Radio nach.\nRauer Oldschool-Radio-Sound!",
+      "Reproduit la bande passante étroite et la distorsion de la radio AM.\nUn son de vieille radio bien granuleux !",
+      "重现 AM 收音机的窄频带和失真。\n粗糙复古的老式收音机质感！",
+      "AM 라디오의 좁은 대역폭과 왜곡을 재현합니다.\n거칠고 옛날 느낌 나는 라디오 사운드!",
+      "AM radyonun dar bant genişliğini ve bozulmasını yeniden üretir.\nPürüzlü, eski usul radyo havası!"}},
     // 39
     {{"Reproduces FM radio's wide bandwidth and clear sound!",
       "FMラジオの広い帯域とクリアなサウンドを再現！",
-      "Reproduces FM radio's wide bandwidth and clear sound!", // TODO es
-      "Reproduces FM radio's wide bandwidth and clear sound!", // TODO ru
-      "Reproduces FM radio's wide bandwidth and clear sound!", // TODO pt
-      "Reproduces FM radio's wide bandwidth and clear sound!", // TODO de
-      "Reproduces FM radio's wide bandwidth and clear sound!", // TODO fr
-      "Reproduces FM radio's wide bandwidth and clear sound!", // TODO zh
-      "Reproduces FM radio's wide bandwidth and clear sound!", // TODO ko
-      "Reproduces FM radio's wide bandwidth and clear sound!"}}, // TODO tr
+      "¡Reproduce el amplio ancho de banda y el sonido nítido de la radio FM!",
+      "Воспроизводит широкую полосу и чистый звук FM-радио!",
+      "Reproduz a banda larga e o som limpo do rádio FM!",
+      "Bildet die große Bandbreite und den klaren Klang von FM-Radio nach!",
+      "Reproduit la large bande passante et le son clair de la radio FM !",
+      "重现 FM 收音机的宽频带和清晰音质！",
+      "FM 라디오의 넓은 대역폭과 깨끗한 사운드를 재현합니다!",
+      "FM radyonun geniş bant genişliğini ve net sesini yeniden üretir!"}},
     // 40
     {{"Noisy space-communication voice.\nStrong distortion — no high-cut!",
       "ノイズの多い宇宙通信の声。\n強い歪み—ハイカットなし！",
-      "Noisy space-communication voice.\nStrong distortion — no high-cut!", // TODO es
-      "Noisy space-communication voice.\nStrong distortion — no high-cut!", // TODO ru
-      "Noisy space-communication voice.\nStrong distortion — no high-cut!", // TODO pt
-      "Noisy space-communication voice.\nStrong distortion — no high-cut!", // TODO de
-      "Noisy space-communication voice.\nStrong distortion — no high-cut!", // TODO fr
-      "Noisy space-communication voice.\nStrong distortion — no high-cut!", // TODO zh
-      "Noisy space-communication voice.\nStrong distortion — no high-cut!", // TODO ko
-      "Noisy space-communication voice.\nStrong distortion — no high-cut!"}}, // TODO tr
+      "Voz de comunicación espacial con ruido.\nDistorsión fuerte: ¡sin corte de agudos!",
+      "Шумный голос космической связи.\nСильные искажения — без среза верхов!",
+      "Voz ruidosa de comunicação espacial.\nDistorção forte — sem corte de agudos!",
+      "Verrauschte Stimme wie aus dem Weltraumfunk.\nStarke Verzerrung — ohne High-Cut!",
+      "Voix bruitée de communication spatiale.\nForte distorsion — sans coupe des aigus !",
+      "充满噪声的太空通讯声音。\n强烈失真——不切高频！",
+      "잡음 섞인 우주 통신 목소리.\n강한 왜곡 — 하이컷 없음!",
+      "Parazitli uzay iletişimi sesi.\nGüçlü distorsiyon — tiz kesme yok!"}},
     // 41
     {{"Short slapback delay for singing streams.\nAdds natural depth to your voice!",
       "歌配信向けの短いスラップバックディレイ。\n声に自然な奥行きを加えます！",
-      "Short slapback delay for singing streams.\nAdds natural depth to your voice!", // TODO es
-      "Short slapback delay for singing streams.\nAdds natural depth to your voice!", // TODO ru
-      "Short slapback delay for singing streams.\nAdds natural depth to your voice!", // TODO pt
-      "Short slapback delay for singing streams.\nAdds natural depth to your voice!", // TODO de
-      "Short slapback delay for singing streams.\nAdds natural depth to your voice!", // TODO fr
-      "Short slapback delay for singing streams.\nAdds natural depth to your voice!", // TODO zh
-      "Short slapback delay for singing streams.\nAdds natural depth to your voice!", // TODO ko
-      "Short slapback delay for singing streams.\nAdds natural depth to your voice!"}}, // TODO tr
+      "Delay slapback corto para streams de canto.\n¡Añade profundidad natural a tu voz!",
+      "Короткая слэпбэк-задержка для вокальных стримов.\nПридаёт голосу естественную глубину!",
+      "Delay slapback curto para lives de canto.\nDá uma profundidade natural à sua voz!",
+      "Kurzes Slapback-Delay für Gesangs-Streams.\nVerleiht deiner Stimme natürliche Tiefe!",
+      "Delay slapback court pour les streams de chant.\nAjoute une profondeur naturelle à votre voix !",
+      "适合唱歌直播的短 slapback 延迟。\n为声音增添自然的纵深感！",
+      "노래 방송용 짧은 슬랩백 딜레이.\n목소리에 자연스러운 깊이를 더합니다!",
+      "Şarkı yayınları için kısa slapback delay.\nSesine doğal bir derinlik katar!"}},
     // 42
     {{"Just the right echo for transformation scenes\nor dramatic catchphrases!",
       "変身シーンや決め台詞にちょうどいいエコ！",
-      "Just the right echo for transformation scenes\nor dramatic catchphrases!", // TODO es
-      "Just the right echo for transformation scenes\nor dramatic catchphrases!", // TODO ru
-      "Just the right echo for transformation scenes\nor dramatic catchphrases!", // TODO pt
-      "Just the right echo for transformation scenes\nor dramatic catchphrases!", // TODO de
-      "Just the right echo for transformation scenes\nor dramatic catchphrases!", // TODO fr
-      "Just the right echo for transformation scenes\nor dramatic catchphrases!", // TODO zh
-      "Just the right echo for transformation scenes\nor dramatic catchphrases!", // TODO ko
-      "Just the right echo for transformation scenes\nor dramatic catchphrases!"}}, // TODO tr
+      "¡El eco justo para escenas de transformación\no frases épicas!",
+      "Эхо в самый раз для сцен превращения\nи эффектных коронных фраз!",
+      "O eco na medida certa para cenas de transformação\nou bordões dramáticos!",
+      "Genau das richtige Echo für Verwandlungsszenen\noder dramatische Sprüche!",
+      "L'écho parfait pour les scènes de transformation\nou les répliques cultes !",
+      "恰到好处的回声，适合变身场景\n或霸气台词！",
+      "변신 장면이나 결정적인 대사에\n딱 알맞은 에코!",
+      "Dönüşüm sahneleri veya etkileyici replikler için\ntam kıvamında yankı!"}},
     // 43
     {{"Long delay simulating a mountain echo!",
       "山びこをシミュレートする長いディレイ！",
-      "Long delay simulating a mountain echo!", // TODO es
-      "Long delay simulating a mountain echo!", // TODO ru
-      "Long delay simulating a mountain echo!", // TODO pt
-      "Long delay simulating a mountain echo!", // TODO de
-      "Long delay simulating a mountain echo!", // TODO fr
-      "Long delay simulating a mountain echo!", // TODO zh
-      "Long delay simulating a mountain echo!", // TODO ko
-      "Long delay simulating a mountain echo!"}}, // TODO tr
+      "¡Delay largo que simula el eco de la montaña!",
+      "Длинная задержка, похожая на горное эхо!",
+      "Delay longo que imita o eco de uma montanha!",
+      "Langes Delay, das ein Echo in den Bergen nachahmt!",
+      "Long delay qui imite l'écho en montagne !",
+      "模拟山谷回声的长延迟！",
+      "산 메아리를 흉내 내는 긴 딜레이!",
+      "Dağ yankısını taklit eden uzun delay!"}},
     // 44
     {{"Subtle reverb for singing streams.\nAdds gentle space without getting in the way!",
       "歌配信向けの控えめなリバーブ。\n邪魔にならない程度に心地よい空間感を加えます！",
-      "Subtle reverb for singing streams.\nAdds gentle space without getting in the way!", // TODO es
-      "Subtle reverb for singing streams.\nAdds gentle space without getting in the way!", // TODO ru
-      "Subtle reverb for singing streams.\nAdds gentle space without getting in the way!", // TODO pt
-      "Subtle reverb for singing streams.\nAdds gentle space without getting in the way!", // TODO de
-      "Subtle reverb for singing streams.\nAdds gentle space without getting in the way!", // TODO fr
-      "Subtle reverb for singing streams.\nAdds gentle space without getting in the way!", // TODO zh
-      "Subtle reverb for singing streams.\nAdds gentle space without getting in the way!", // TODO ko
-      "Subtle reverb for singing streams.\nAdds gentle space without getting in the way!"}}, // TODO tr
+      "Reverb sutil para streams de canto.\n¡Añade un espacio agradable sin estorbar!",
+      "Деликатный реверб для вокальных стримов.\nДобавляет мягкое пространство и не мешает голосу!",
+      "Reverb sutil para lives de canto.\nDá um espaço agradável sem atrapalhar!",
+      "Dezenter Hall für Gesangs-Streams.\nGibt sanften Raum, ohne zu stören!",
+      "Réverb discrète pour les streams de chant.\nAjoute un espace agréable sans gêner !",
+      "适合唱歌直播的轻柔混响。\n增添舒适的空间感，又不喧宾夺主！",
+      "노래 방송용 은은한 리버브.\n방해하지 않으면서 부드러운 공간감을 더합니다!",
+      "Şarkı yayınları için hafif reverb.\nRahatsız etmeden yumuşak bir mekân hissi katar!"}},
     // 45
     {{"Lush reverb like a bathroom or tiled room!",
       "お風呂やタイル張りの部屋のような豊かなリバーブ！",
-      "Lush reverb like a bathroom or tiled room!", // TODO es
-      "Lush reverb like a bathroom or tiled room!", // TODO ru
-      "Lush reverb like a bathroom or tiled room!", // TODO pt
-      "Lush reverb like a bathroom or tiled room!", // TODO de
-      "Lush reverb like a bathroom or tiled room!", // TODO fr
-      "Lush reverb like a bathroom or tiled room!", // TODO zh
-      "Lush reverb like a bathroom or tiled room!", // TODO ko
-      "Lush reverb like a bathroom or tiled room!"}}, // TODO tr
+      "¡Reverb envolvente como la de un baño o una sala con azulejos!",
+      "Сочный реверб, как в ванной или комнате с кафелем!",
+      "Reverb encorpado como em um banheiro ou sala azulejada!",
+      "Satter Hall wie im Badezimmer oder in einem gefliesten Raum!",
+      "Réverb riche comme dans une salle de bain ou une pièce carrelée !",
+      "像浴室或瓷砖房间一样丰满的混响！",
+      "욕실이나 타일 방처럼 풍성한 리버브!",
+      "Banyo veya fayanslı oda gibi dolgun reverb!"}},
     // 46
     {{"Dark reverb with reduced highs.\nPerfect for inner monologue or flashback scenes!",
       "高域を落とした暗いリバーブ。\n心の中の独り言や回想シーンに最適！",
-      "Dark reverb with reduced highs.\nPerfect for inner monologue or flashback scenes!", // TODO es
-      "Dark reverb with reduced highs.\nPerfect for inner monologue or flashback scenes!", // TODO ru
-      "Dark reverb with reduced highs.\nPerfect for inner monologue or flashback scenes!", // TODO pt
-      "Dark reverb with reduced highs.\nPerfect for inner monologue or flashback scenes!", // TODO de
-      "Dark reverb with reduced highs.\nPerfect for inner monologue or flashback scenes!", // TODO fr
-      "Dark reverb with reduced highs.\nPerfect for inner monologue or flashback scenes!", // TODO zh
-      "Dark reverb with reduced highs.\nPerfect for inner monologue or flashback scenes!", // TODO ko
-      "Dark reverb with reduced highs.\nPerfect for inner monologue or flashback scenes!"}}, // TODO tr
+      "Reverb oscura con los agudos atenuados.\n¡Perfecta para monólogos internos o escenas de flashback!",
+      "Тёмный реверб с приглушёнными верхами.\nИдеально для внутреннего монолога или флешбэков!",
+      "Reverb escuro com agudos reduzidos.\nPerfeito para monólogos internos ou cenas de flashback!",
+      "Dunkler Hall mit gedämpften Höhen.\nPerfekt für innere Monologe oder Rückblenden!",
+      "Réverb sombre aux aigus atténués.\nParfait pour les monologues intérieurs ou les flashbacks !",
+      "削减高频的暗色混响。\n最适合内心独白或回忆场景！",
+      "고음을 줄인 어두운 리버브.\n속마음 독백이나 회상 장면에 딱!",
+      "Tizleri azaltılmış karanlık reverb.\nİç monolog veya geçmişe dönüş sahneleri için birebir!"}},
     // 47
     {{"Chorus\nAdds width — like multiple voices singing together.\nGreat for choir or harmony effects!",
       "コーラス\n複数の声が重なったような幅広い音。\nコーラスやハーモニー演出に最適！",
-      "Chorus\nAdds width — like multiple voices singing together.\nGreat for choir or harmony effects!", // TODO es
-      "Chorus\nAdds width — like multiple voices singing together.\nGreat for choir or harmony effects!", // TODO ru
-      "Chorus\nAdds width — like multiple voices singing together.\nGreat for choir or harmony effects!", // TODO pt
-      "Chorus\nAdds width — like multiple voices singing together.\nGreat for choir or harmony effects!", // TODO de
-      "Chorus\nAdds width — like multiple voices singing together.\nGreat for choir or harmony effects!", // TODO fr
-      "Chorus\nAdds width — like multiple voices singing together.\nGreat for choir or harmony effects!", // TODO zh
-      "Chorus\nAdds width — like multiple voices singing together.\nGreat for choir or harmony effects!", // TODO ko
-      "Chorus\nAdds width — like multiple voices singing together.\nGreat for choir or harmony effects!"}}, // TODO tr
+      "Chorus\nAñade amplitud, como si varias voces cantaran juntas.\n¡Genial para efectos de coro o armonías!",
+      "Хорус\nДобавляет ширины — будто поют несколько голосов.\nОтлично подходит для хора и гармоний!",
+      "Chorus\nDá amplitude — como várias vozes cantando juntas.\nÓtimo para efeitos de coral ou harmonia!",
+      "Chorus\nSorgt für Breite — wie mehrere Stimmen, die zusammen singen.\nIdeal für Chor- oder Harmonie-Effekte!",
+      "Chorus\nAjoute de l'ampleur — comme plusieurs voix qui chantent ensemble.\nIdéal pour des effets de chœur ou d'harmonie !",
+      "合唱\n增加声音宽度——就像多人一起合唱。\n非常适合合唱或和声效果！",
+      "코러스\n여러 목소리가 함께 노래하는 듯한 넓은 소리.\n합창이나 하모니 효과에 제격!",
+      "Chorus\nGenişlik katar — birkaç ses birlikte şarkı söylüyormuş gibi.\nKoro veya armoni efektleri için harika!"}},
     // 48
     {{"Flanger\nJet-plane whooshing metallic sweep.\nGreat for sci-fi or cyberpunk vibes!",
       "フランジャー\nジェット機のような金属的なスイープ音。\nSFやサイバーパンク演出に最適！",
-      "Flanger\nJet-plane whooshing metallic sweep.\nGreat for sci-fi or cyberpunk vibes!", // TODO es
-      "Flanger\nJet-plane whooshing metallic sweep.\nGreat for sci-fi or cyberpunk vibes!", // TODO ru
-      "Flanger\nJet-plane whooshing metallic sweep.\nGreat for sci-fi or cyberpunk vibes!", // TODO pt
-      "Flanger\nJet-plane whooshing metallic sweep.\nGreat for sci-fi or cyberpunk vibes!", // TODO de
-      "Flanger\nJet-plane whooshing metallic sweep.\nGreat for sci-fi or cyberpunk vibes!", // TODO fr
-      "Flanger\nJet-plane whooshing metallic sweep.\nGreat for sci-fi or cyberpunk vibes!", // TODO zh
-      "Flanger\nJet-plane whooshing metallic sweep.\nGreat for sci-fi or cyberpunk vibes!", // TODO ko
-      "Flanger\nJet-plane whooshing metallic sweep.\nGreat for sci-fi or cyberpunk vibes!"}}, // TODO tr
+      "Flanger\nBarrido metálico como el silbido de un avión a reacción.\n¡Genial para ambientes de ciencia ficción o cyberpunk!",
+      "Флэнжер\nМеталлический свист, как у реактивного самолёта.\nОтлично для фантастики и атмосферы киберпанка!",
+      "Flanger\nVarredura metálica como o zunido de um avião a jato.\nÓtimo para climas de ficção científica ou cyberpunk!",
+      "Flanger\nMetallischer Sweep wie ein vorbeirauschender Düsenjet.\nIdeal für Sci-Fi- oder Cyberpunk-Vibes!",
+      "Flanger\nBalayage métallique façon avion à réaction.\nIdéal pour une ambiance science-fiction ou cyberpunk !",
+      "镶边\n喷气式飞机般呼啸的金属扫频音。\n非常适合科幻或赛博朋克氛围！",
+      "플랜저\n제트기가 지나가는 듯한 금속성 스윕.\nSF나 사이버펑크 분위기에 제격!",
+      "Flanger\nJet uçağı gibi uğuldayan metalik tarama.\nBilim kurgu veya siberpunk havası için harika!"}},
     // 49
     {{"Tremolo\nRhythmic volume shaking.\nGreat for a swaying, emotional atmosphere!",
       "トレモロ\nリズミカルに音量が揺れる。\n揺れるような感情的な雰囲気に最適！",
-      "Tremolo\nRhythmic volume shaking.\nGreat for a swaying, emotional atmosphere!", // TODO es
-      "Tremolo\nRhythmic volume shaking.\nGreat for a swaying, emotional atmosphere!", // TODO ru
-      "Tremolo\nRhythmic volume shaking.\nGreat for a swaying, emotional atmosphere!", // TODO pt
-      "Tremolo\nRhythmic volume shaking.\nGreat for a swaying, emotional atmosphere!", // TODO de
-      "Tremolo\nRhythmic volume shaking.\nGreat for a swaying, emotional atmosphere!", // TODO fr
-      "Tremolo\nRhythmic volume shaking.\nGreat for a swaying, emotional atmosphere!", // TODO zh
-      "Tremolo\nRhythmic volume shaking.\nGreat for a swaying, emotional atmosphere!", // TODO ko
-      "Tremolo\nRhythmic volume shaking.\nGreat for a swaying, emotional atmosphere!"}}, // TODO tr
+      "Trémolo\nOscilación rítmica del volumen.\n¡Genial para una atmósfera ondulante y emotiva!",
+      "Тремоло\nРитмичное колебание громкости.\nОтлично для зыбкой, эмоциональной атмосферы!",
+      "Tremolo\nOscilação rítmica do volume.\nÓtimo para um clima ondulante e emotivo!",
+      "Tremolo\nRhythmisch schwankende Lautstärke.\nIdeal für eine schwebende, emotionale Stimmung!",
+      "Trémolo\nVolume qui ondule en rythme.\nIdéal pour une atmosphère flottante et émouvante !",
+      "颤音\n有节奏的音量波动。\n非常适合营造摇曳、感性的氛围！",
+      "트레몰로\n리듬감 있게 흔들리는 음량.\n일렁이는 감성적인 분위기에 제격!",
+      "Tremolo\nRitmik ses seviyesi dalgalanması.\nSalınan, duygusal bir atmosfer için harika!"}},
 }};
 // clang-format on
 
