@@ -2,6 +2,261 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>Kelvora::EffectPanel</name>
+    <message>
+        <source>Delete band</source>
+        <translation>バンドを削除</translation>
+    </message>
+    <message>
+        <source>✅ Learned</source>
+        <translation>✅ 学習済み</translation>
+    </message>
+    <message>
+        <source>⬜ Not learned</source>
+        <translation>⬜ 未学習</translation>
+    </message>
+    <message>
+        <source>Noise Reduction</source>
+        <translation>ノイズ除去</translation>
+    </message>
+    <message>
+        <source>EQ / Filters</source>
+        <translation>EQ / フィルター</translation>
+    </message>
+    <message>
+        <source>Compressor / Limiter</source>
+        <translation>コンプレッサー / リミッター</translation>
+    </message>
+    <message>
+        <source>【EQ / Filters】
+Adjust volume by frequency!
+Low Cut removes low-frequency noise; bands boost or cut specific ranges🎚️</source>
+        <translation>【EQ / フィルター】
+周波数ごとに音量を調整！
+ローカットで低音のノイズを除去、バンドで特定の帯域を持ち上げたり削ったりできるよ🎚️</translation>
+    </message>
+    <message>
+        <source>【Compressor / Limiter】
+Automatically reduces volume when you get too loud!
+Loud parts get compressed while whispers stay unchanged🎙️</source>
+        <translation>【コンプレッサー / リミッター】
+声が大きくなりすぎたら自動で音量を抑えるよ！
+大きい部分だけ圧縮されて、ささやき声はそのまま🎙️</translation>
+    </message>
+    <message>
+        <source>Ambient Noise Filter</source>
+        <translation>環境ノイズフィルター</translation>
+    </message>
+    <message>
+        <source>AI Noise Filter</source>
+        <translation>AIノイズフィルター</translation>
+    </message>
+    <message>
+        <source>Noise Gate</source>
+        <translation>ノイズゲート</translation>
+    </message>
+    <message>
+        <source>【Ambient Noise Filter】
+Removes constant hum from HVAC, PC fans, etc.!
+
+✅ Strength: lets through subtle sounds like claps and whispers
+⚠️ Limitation: cannot reduce noise to absolute zero
+
+Increase &apos;Strength&apos; to reduce more noise (too high may affect voice quality)👂</source>
+        <translation>【環境ノイズフィルター】
+エアコンやPCファンなどの、ずっと鳴っているノイズを除去！
+
+✅ 強み：拍手やささやき声などの細かい音はそのまま通す
+⚠️ 弱点：ノイズを完全にゼロにはできない
+
+「強さ」を上げるとノイズがより減るよ（上げすぎると声質に影響することも）👂</translation>
+    </message>
+    <message>
+        <source>【AI Noise Filter (DeepFilterNet3)】
+Super-powerful AI filter that removes noise thoroughly!
+
+✅ Strength: near-perfect noise elimination
+⚠️ Limitation: may remove non-voice sounds (BGM, SFX)
+
+Use &apos;Attenuation&apos; for strength, &apos;Blend&apos; for mix with original🤖</source>
+        <translation>【AIノイズフィルター (DeepFilterNet3)】
+ノイズを徹底的に消す超強力なAIフィルター！
+
+✅ 強み：ほぼ完璧にノイズを除去
+⚠️ 弱点：声以外の音（BGM・効果音）も消えることがある
+
+「減衰量」で強さ、「ブレンド」で元の声との混ぜ具合を調整🤖</translation>
+    </message>
+    <message>
+        <source>【Noise Gate】
+Automatically mutes background noise when you&apos;re not speaking!
+Sounds quieter than the Threshold are cut🔇
+Great for hiding coughs and keyboard sounds!</source>
+        <translation>【ノイズゲート】
+話していないときの背景ノイズを自動でミュート！
+しきい値より小さい音はカットされるよ🔇
+咳やキーボードの音を目立たなくするのにも最適！</translation>
+    </message>
+    <message>
+        <source>🎤 Noise Learn</source>
+        <translation>🎤 ノイズ学習</translation>
+    </message>
+    <message>
+        <source>Learn your room&apos;s noise to improve the Ambient Noise Filter accuracy!
+Records 3 seconds of silence to measure the room&apos;s noise profile.</source>
+        <translation>部屋のノイズを学習して環境ノイズフィルターの精度を上げよう！
+3秒間の無音を録音して、部屋のノイズの特徴を測定します。</translation>
+    </message>
+    <message>
+        <source>Strength</source>
+        <translation>強さ</translation>
+    </message>
+    <message>
+        <source>Attenuation</source>
+        <translation>減衰量</translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <translation>ブレンド</translation>
+    </message>
+    <message>
+        <source>+ Add Band</source>
+        <translation>+ バンド追加</translation>
+    </message>
+    <message>
+        <source>Noise reduction strength!
+Higher = more noise removed, but too high may change voice quality</source>
+        <translation>ノイズ除去の強さ！
+高いほどノイズが減るけど、上げすぎると声質が変わることも</translation>
+    </message>
+    <message>
+        <source>Noise removal strength (dB)
+Higher = more noise removed, but too high may change voice quality</source>
+        <translation>ノイズ除去の強さ (dB)
+高いほどノイズが減るけど、上げすぎると声質が変わることも</translation>
+    </message>
+    <message>
+        <source>How much AI filter to blend in
+100% = full AI filter, 0% = original voice only!</source>
+        <translation>AIフィルターを混ぜる量
+100% = AIフィルターのみ、0% = 元の声のみ！</translation>
+    </message>
+    <message>
+        <source>Gate threshold
+Sounds quieter than this are cut!
+Lower = more delicate sounds pass; higher = more noise cut</source>
+        <translation>ゲートのしきい値
+これより小さい音はカット！
+低いほど細かい音も通り、高いほどノイズをよくカット</translation>
+    </message>
+    <message>
+        <source>Time for gate to open
+Ms from speaking to audio starting. Smaller = faster response!</source>
+        <translation>ゲートが開くまでの時間
+話し始めてから音が出るまでのミリ秒。小さいほど反応が速い！</translation>
+    </message>
+    <message>
+        <source>How long to hold the gate open
+Keeps gate open briefly to connect short speech pauses</source>
+        <translation>ゲートを開けたままにする時間
+少しの間開けておいて、話の短い途切れをつなぐ</translation>
+    </message>
+    <message>
+        <source>Gate close time (fade out)
+Longer = smoother fade; shorter = sharper cut</source>
+        <translation>ゲートが閉じる時間（フェードアウト）
+長いほど滑らかに消え、短いほどスパッと切れる</translation>
+    </message>
+    <message>
+        <source>EQ overall on/off</source>
+        <translation>EQ全体のオン/オフ</translation>
+    </message>
+    <message>
+        <source>Compressor / Limiter overall on/off</source>
+        <translation>コンプレッサー / リミッター全体のオン/オフ</translation>
+    </message>
+    <message>
+        <source>Low Cut (High Pass Filter)
+Cuts all sounds below a set frequency!
+Use to remove mic rumble or low-frequency hum🔊</source>
+        <translation>ローカット（ハイパスフィルター）
+設定した周波数より低い音をすべてカット！
+マイクのゴロゴロ音や低音のハムノイズの除去に🔊</translation>
+    </message>
+    <message>
+        <source>Low cut frequency boundary
+All sounds below this are removed!
+Around 100 Hz is usually a good starting point</source>
+        <translation>ローカットの境目の周波数
+これより低い音はすべて除去！
+まずは 100 Hz くらいから始めるのがおすすめ</translation>
+    </message>
+    <message>
+        <source>High Cut (Low Pass Filter)
+Cuts all sounds above a set frequency!
+Removes harsh high-frequency noise🔉</source>
+        <translation>ハイカット（ローパスフィルター）
+設定した周波数より高い音をすべてカット！
+耳障りな高音ノイズを除去🔉</translation>
+    </message>
+    <message>
+        <source>High cut frequency boundary
+All sounds above this are removed!
+Voice range is ~100 Hz–8000 Hz, so ~16000 Hz is recommended</source>
+        <translation>ハイカットの境目の周波数
+これより高い音はすべて除去！
+声の帯域は約 100 Hz～8000 Hz なので、16000 Hz くらいがおすすめ</translation>
+    </message>
+    <message>
+        <source>Cut steepness (Q value)
+Smaller = gentler cut; larger = sharper cut</source>
+        <translation>カットの急峻さ（Q値）
+小さいほど緩やかに、大きいほど鋭くカット</translation>
+    </message>
+    <message>
+        <source>Volume threshold where compression starts
+Compression kicks in above this level!
+Lower = compression starts sooner</source>
+        <translation>圧縮が始まる音量のしきい値
+このレベルを超えると圧縮がかかる！
+低いほど早く圧縮が始まる</translation>
+    </message>
+    <message>
+        <source>Compression ratio
+At 2:1, every 2 dB over threshold only results in 1 dB increase
+Higher = more aggressive compression!</source>
+        <translation>圧縮の比率
+2:1 なら、しきい値を 2 dB 超えても 1 dB しか大きくならない
+高いほど強く圧縮！</translation>
+    </message>
+    <message>
+        <source>Softness of compression onset
+0 = abrupt; higher = smoother onset</source>
+        <translation>圧縮のかかり始めの柔らかさ
+0 = 急にかかる、高いほど滑らかにかかる</translation>
+    </message>
+    <message>
+        <source>Time for compressor to react
+Shorter = faster response to loud sounds</source>
+        <translation>コンプレッサーが反応するまでの時間
+短いほど大きな音に素早く反応</translation>
+    </message>
+    <message>
+        <source>Makeup gain to compensate for gain reduction
+Helps recover loudness after heavy compression✨</source>
+        <translation>圧縮で下がった音量を補うメイクアップゲイン
+強く圧縮したあとの音量を取り戻せる✨</translation>
+    </message>
+    <message>
+        <source>Volume ceiling
+Absolutely limits output to this level!
+Prevents clipping (audio distortion)🚫</source>
+        <translation>音量の上限
+出力をこのレベルで必ず抑える！
+音割れ（クリッピング）を防ぐ🚫</translation>
+    </message>
+</context>
+<context>
     <name>Kelvora::KeyAssignPanel</name>
     <message>
         <source>💾 Save</source>
