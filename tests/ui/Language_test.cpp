@@ -128,12 +128,15 @@ TEST(ImagePaths, FollowTheFolderTheModuleSets)
 TEST(ImagePaths, FallBackToTheConfiguredFolderOutsideAModule)
 {
     setImageFolder(QString());
+    // The suite itself runs with the build's pictures named there; later tests need them.
+    const QByteArray configured = qgetenv("KELVORA_IMAGES_DIR");
     qputenv("KELVORA_IMAGES_DIR", "/tmp/kelvora-images");
     EXPECT_EQ(resolveCharacterImagePath(8), QStringLiteral("/tmp/kelvora-images/Zumari_8.png"));
     qunsetenv("KELVORA_IMAGES_DIR");
     const QString beside = resolveImagePath(QStringLiteral("BG.png"));
     EXPECT_EQ(beside, QCoreApplication::applicationDirPath() + QStringLiteral("/images/BG.png"));
     EXPECT_FALSE(beside.contains(QStringLiteral("Program Files")));
+    qputenv("KELVORA_IMAGES_DIR", configured);
 }
 
 TEST(ImagePaths, MissingImageOnlyFailsTheLoad)
