@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QRawFont>
 #include <gtest/gtest.h>
 
 using namespace Kelvora;
@@ -94,6 +95,26 @@ TEST(AppFont, EmbeddedFontIsUsedWhenPresent)
     EXPECT_NE(font.family(), QFont().family());
 }
 
+TEST(AppFont, EmbeddedFontDrawsTheLatinKanaAndKanjiOfThePages)
+{
+    if (!QFile::exists(QStringLiteral(":/fonts/Yomogi-Regular.ttf")))
+        GTEST_SKIP() << "the handwriting font is not in this build";
+    const QFont font = appFont(15);
+    EXPECT_EQ(font.family(), QStringLiteral("Yomogi"));
+    // The font is joined from per-script slices; a slice left out loses whole scripts.
+    const QRawFont raw = QRawFont::fromFont(font);
+    ASSERT_TRUE(raw.isValid());
+    const QString sample = QStringLiteral(
+        "Mic quality 0-9 %!? àéü ß ŞţăĂ ёж "
+        "あいうえおがぱゃっをん アイウエオマイクノイズエフェクトプリセット "
+        "診断音質設定保存読込録音声量距離結果開始 「」、。！？（）〜ー・…");
+    for (const QChar ch : sample) {
+        if (ch.isSpace())
+            continue;
+        EXPECT_TRUE(raw.supportsCharacter(ch)) << "U+" << std::hex << unsigned(ch.unicode());
+    }
+}
+
 TEST(ImagePaths, FollowTheFolderTheModuleSets)
 {
     setImageFolder(QStringLiteral("/opt/obs/data/obs-plugins/Kelvora/images/"));
@@ -107,12 +128,15 @@ TEST(ImagePaths, FollowTheFolderTheModuleSets)
 TEST(ImagePaths, FallBackToTheConfiguredFolderOutsideAModule)
 {
     setImageFolder(QString());
+    // The suite itself runs with the build's pictures named there; later tests need them.
+    const QByteArray configured = qgetenv("KELVORA_IMAGES_DIR");
     qputenv("KELVORA_IMAGES_DIR", "/tmp/kelvora-images");
     EXPECT_EQ(resolveCharacterImagePath(8), QStringLiteral("/tmp/kelvora-images/Zumari_8.png"));
     qunsetenv("KELVORA_IMAGES_DIR");
     const QString beside = resolveImagePath(QStringLiteral("BG.png"));
     EXPECT_EQ(beside, QCoreApplication::applicationDirPath() + QStringLiteral("/images/BG.png"));
     EXPECT_FALSE(beside.contains(QStringLiteral("Program Files")));
+    qputenv("KELVORA_IMAGES_DIR", configured);
 }
 
 TEST(ImagePaths, MissingImageOnlyFailsTheLoad)

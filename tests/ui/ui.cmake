@@ -3,15 +3,23 @@
 find_package(${KELVORA_QT} REQUIRED COMPONENTS Test LinguistTools)
 
 file(GLOB ui_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*_test.cpp)
-add_executable(ui_tests ${ui_test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/ui/UiTestMain.cpp)
+# The window's pictures come from the build (resources/images.cmake): the suite and the
+# render tools depend on them and are pointed at their folder, by ctest's environment and,
+# for a run by hand, by BuiltImages.cpp.
+set(ui_built_images ${CMAKE_CURRENT_SOURCE_DIR}/ui/BuiltImages.cpp)
+add_executable(ui_tests ${ui_test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/ui/UiTestMain.cpp ${ui_built_images})
 set_target_properties(ui_tests PROPERTIES AUTOMOC ON)
 target_compile_options(ui_tests PRIVATE ${KELVORA_WARNINGS})
 target_compile_definitions(ui_tests PRIVATE
   KELVORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  KELVORA_BUILD_IMAGES_DIR="${KELVORA_IMAGES_DIR}"
   KELVORA_LUPDATE="$<TARGET_FILE:${KELVORA_QT}::lupdate>")
 target_link_libraries(ui_tests PRIVATE kelvora_ui kelvora_test_support ${KELVORA_QT}::Test GTest::gtest)
+add_dependencies(ui_tests kelvora_images)
 gtest_discover_tests(ui_tests DISCOVERY_TIMEOUT 60
-  PROPERTIES LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  PROPERTIES LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen
+    # A second variable in ENVIRONMENT would need a list, which test discovery splits.
+    ENVIRONMENT_MODIFICATION KELVORA_IMAGES_DIR=set:${KELVORA_IMAGES_DIR})
 
 add_executable(ui_render ${CMAKE_CURRENT_SOURCE_DIR}/ui/RenderControls.cpp)
 target_compile_options(ui_render PRIVATE ${KELVORA_WARNINGS})
@@ -24,8 +32,10 @@ foreach(src ${ui_render_sources})
   get_filename_component(stem ${src} NAME_WE)
   string(REGEX REPLACE "^Render" "" stem ${stem})
   string(TOLOWER ${stem} stem)
-  add_executable(render_${stem} ${src})
+  add_executable(render_${stem} ${src} ${ui_built_images})
   target_compile_options(render_${stem} PRIVATE ${KELVORA_WARNINGS})
+  target_compile_definitions(render_${stem} PRIVATE KELVORA_BUILD_IMAGES_DIR="${KELVORA_IMAGES_DIR}")
+  add_dependencies(render_${stem} kelvora_images)
   target_include_directories(render_${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(render_${stem} PRIVATE kelvora_ui kelvora_test_support)
 endforeach()
