@@ -16,9 +16,11 @@ namespace Kelvora {
 // The argument type of QWidget::enterEvent.
 using EnterEvent = QEnterEvent;
 inline QPointF mousePosition(const QMouseEvent* event) { return event->position(); }
+inline QPointF mouseGlobalPosition(const QMouseEvent* event) { return event->globalPosition(); }
 #else
 using EnterEvent = QEvent;
 inline QPointF mousePosition(const QMouseEvent* event) { return event->localPos(); }
+inline QPointF mouseGlobalPosition(const QMouseEvent* event) { return event->screenPos(); }
 #endif
 
 } // namespace Kelvora
