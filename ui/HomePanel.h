@@ -1,0 +1,70 @@
+#pragma once
+// The home tab: the character with its speech bubble, the live level meter and spectrum,
+// the short-term loudness line, the badge with the last verdict and the two buttons that
+// start a diagnosis. The window feeds it every tick and listens to its two signals; the
+// page keeps nothing but what it last showed.
+
+#include "audio/AudioMetrics.h"
+#include "diagnosis/DiagnosisResult.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace Kelvora {
+
+class CharacterLabel;
+class MeterFaderWidget;
+class SpectrumMeter;
+class SpeechBubble;
+
+class HomePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomePanel(QWidget* parent = nullptr);
+
+    // The per-tick update. result may be null; an invalid result counts as none.
+    void updateMetrics(const AudioMetrics& m, const DiagnosisResult* result, bool effectEnabled,
+                       bool recordingMode);
+    void retranslateUi();
+    // Loads the character image of the mood only when the mood changes.
+    void setMascot(int mood);
+    int currentMood() const { return mood_; }
+
+    static QString statusBadgeStyle(ItemStatus status);
+    static QString statusWord(ItemStatus status);
+
+    SpeechBubble* bubble = nullptr;
+    CharacterLabel* characterLabel = nullptr;
+    MeterFaderWidget* meter = nullptr;
+    SpectrumMeter* spectrum = nullptr;
+    QLabel* loudnessLabel = nullptr;
+    QLabel* statusBadge = nullptr;
+    QPushButton* startButton = nullptr;
+    QPushButton* measureWithEffectButton = nullptr;
+
+signals:
+    void startDiagnosis();
+    void startDiagnosisWithEffect();
+
+public slots:
+    void onStartClicked();
+    void onMeasureWithEffectClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setBubbleText(const QString& text);
+    void fitBubbleWidth();
+
+    QWidget* characterArea_ = nullptr;
+
+    int mood_ = -1;
+    QString badgeText_;
+    QString badgeStyle_;
+};
+
+} // namespace Kelvora
