@@ -4,14 +4,22 @@
 #include "plugin/FilterSource.h"
 #include "plugin/ObsFilterState.h"
 
-#include "audio/DenormalGuard.h"
+#include "settings/PublishedState.h"
+#include "ui/WindowRegistry.h"
 
+#include <obs-frontend-api.h>
 #include <obs-module.h>
+
+#include <QtGlobal>
+
+#include <string>
 
 namespace Kelvora {
 namespace {
 
 constexpr const char* kRecordingModeKey = "is_recording_mode";
+// What the window last published, kept with the scene collection (publishedStateToJson).
+constexpr const char* kPublishedKey = "last_published";
 
 // Only the fields set in registerAudioFilter are non-zero.
 obs_source_info filterInfo{};
@@ -38,22 +46,66 @@ void* filterCreate(obs_data_t* settings, obs_source_t* source) noexcept
     ObsFilterState* state = createFilterState(source, sampleRate, channels);
     if (!state)
         return nullptr;
+    try {
+        if (settings) {
+            if (auto kept = publishedStateFromJson(obs_data_get_string(settings, kPublishedKey)))
+                restorePublished(*state, *kept);
+        }
+        // Written into the source's own settings object, not through an update: the host
+        // saves it with the scene collection, and no update callback echoes it back.
+        state->persistPublished = [source](const std::string& json) {
+            if (obs_data_t* own = obs_source_get_settings(source)) {
+                obs_data_set_string(own, kPublishedKey, json.c_str());
+                obs_data_release(own);
+            }
+        };
+    } catch (...) {
+        // Out of memory: the instance starts at its defaults and keeps nothing.
+    }
     filterUpdate(state, settings);
     blog(LOG_INFO, "[Kelvora] filter created (sr=%u ch=%u)", state->sampleRate, state->channels);
     return state;
 }
 
-// libobs 29 calls this on its own destruction thread, not on the GUI thread.
+void logDestroyed() { blog(LOG_INFO, "[Kelvora] filter destroyed"); }
+
+// libobs 29 calls this on its own destruction thread, not on the GUI thread; the window
+// is detached and the state freed on the GUI thread (see WindowRegistry.h).
 void filterDestroy(void* data) noexcept
 {
-    destroyFilterState(static_cast<ObsFilterState*>(data));
-    blog(LOG_INFO, "[Kelvora] filter destroyed");
+    auto* state = static_cast<ObsFilterState*>(data);
+    if (!state) {
+        logDestroyed();
+        return;
+    }
+    try {
+        releaseFilterInstance(state, logDestroyed);
+    } catch (...) {
+        // The hand-off to the GUI thread could not be made: a window may still point at
+        // the state, so it is kept rather than freed under it.
+        logDestroyed();
+    }
 }
 
 void filterGetDefaults(obs_data_t* settings) noexcept { obs_data_set_default_bool(settings, kRecordingModeKey, false); }
 
 // GUI thread. Returning false tells the host not to rebuild the properties view.
-bool onOpenWizardClicked(obs_properties_t*, obs_property_t*, void*) noexcept { return false; }
+bool onOpenWizardClicked(obs_properties_t*, obs_property_t*, void* data) noexcept
+{
+    try {
+        auto* state = static_cast<ObsFilterState*>(data);
+        if (openWizardWindow(state, obs_frontend_get_main_window()) == OpenWindowResult::NoApplication) {
+            // A widget made here would abort the whole host, live stream included.
+            blog(LOG_WARNING,
+                 "[Kelvora] cannot open the window: this OBS Studio runs no Qt %d application "
+                 "(Zumari was built for Qt %s; rebuild it for the Qt of this OBS Studio)",
+                 QT_VERSION_MAJOR, QT_VERSION_STR);
+        }
+    } catch (...) {
+        // Out of memory building the window: nothing opens.
+    }
+    return false;
+}
 
 obs_properties_t* filterGetProperties(void*) noexcept
 {
@@ -76,13 +128,7 @@ obs_audio_data* filterAudio(void* data, obs_audio_data* audio) noexcept
     }
     if (planeCount == 0 || audio->frames == 0)
         return audio;
-    const int frames = static_cast<int>(audio->frames);
-
-    DenormalGuard denormals;
-    state->effectChain.process(planes, planeCount, frames);
-    state->fxChain.process(planes, planeCount, frames);
-    // Last, so that it measures what leaves the filter.
-    state->analyzer->feed(planes, planeCount, frames);
+    processFilterBlock(*state, planes, planeCount, static_cast<int>(audio->frames));
     return audio;
 }
 

@@ -4,6 +4,7 @@
 
 #include "audio/DeepFilterApi.h"
 #include "ui/Language.h"
+#include "ui/WindowRegistry.h"
 
 #include <obs-module.h>
 
@@ -73,6 +74,7 @@ bool obs_module_load(void)
 void obs_module_unload(void)
 {
     try {
+        Kelvora::flushPendingReleases();
         Kelvora::releaseAppTranslator();
     } catch (...) {
         // Nothing left to do at unload; the line below still marks it.

@@ -1,5 +1,7 @@
 #include "plugin/ObsFilterState.h"
 
+#include "audio/DenormalGuard.h"
+
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -45,6 +47,26 @@ void destroyFilterState(ObsFilterState* state) noexcept
     // effects chain, the sound-quality chain, then the analyser.
     state->~ObsFilterState();
     ::operator delete(static_cast<void*>(state), std::align_val_t{alignof(ObsFilterState)});
+}
+
+void processFilterBlock(ObsFilterState& state, float* const* planes, int planeCount, int frames) noexcept
+{
+    if (!state.analyzer || planeCount <= 0 || frames <= 0)
+        return;
+    DenormalGuard denormals;
+    state.effectChain.process(planes, planeCount, frames);
+    state.fxChain.process(planes, planeCount, frames);
+    // Last, so that it measures what leaves the filter.
+    state.analyzer->feed(planes, planeCount, frames);
+}
+
+void restorePublished(ObsFilterState& state, const PublishedState& published)
+{
+    state.effectChain.applyPreset(published.effectPreset);
+    if (!published.effectEnabled)
+        state.effectChain.chainOn.store(false);
+    state.fxChain.applyPreset(published.soundFxPreset);
+    state.fxChain.fxOn.store(published.fxEnabled && hasEffectOn(published.soundFxPreset));
 }
 
 uint32_t channelsForSpeakerLayout(int layout) noexcept

@@ -3,8 +3,7 @@
 // Studio does. libobs is process-global, so one fixture starts it once and the checks
 // run in the order they are written; the last one shuts the host down.
 
-#include "plugin/ObsFilterState.h"
-#include "support/Signals.h"
+#include "HostTestSupport.h"
 #include "support/TempDir.h"
 
 #include <obs.h>
@@ -28,115 +27,9 @@
 #include <tuple>
 #include <vector>
 
-// Xlib's macros (None, Bool, Status) collide with GoogleTest; these two calls are all
-// the test needs from it.
-extern "C" {
-struct _XDisplay;
-_XDisplay* XOpenDisplay(const char* name);
-int XCloseDisplay(_XDisplay* display);
-}
-
 namespace {
 
-// --- the host's log, captured ---------------------------------------------------------
-
-std::mutex logMutex;
-std::vector<std::string> logLines;
-
-void captureLog(int level, const char* format, va_list args, void*)
-{
-    char text[4096];
-    vsnprintf(text, sizeof text, format, args);
-    std::lock_guard lock(logMutex);
-    logLines.emplace_back(text);
-    if (std::getenv("KELVORA_HOST_TEST_LOG"))
-        std::fprintf(stderr, "[host %d] %s\n", level, text);
-}
-
-std::vector<std::string> lines()
-{
-    std::lock_guard lock(logMutex);
-    return logLines;
-}
-
-size_t countLine(const std::string& line)
-{
-    const auto all = lines();
-    return static_cast<size_t>(std::count(all.begin(), all.end(), line));
-}
-
-// Destroy runs on the host's destruction thread; wait for its line.
-bool waitForLineCount(const std::string& line, size_t count)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (countLine(line) < count) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        obs_wait_for_destroy_queue();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// --- a tiny audio input the test pushes blocks through --------------------------------
-
-constexpr const char* kTestInputId = "kelvora_test_input";
-
-obs_source_info testInputInfo()
-{
-    obs_source_info info{};
-    info.id = kTestInputId;
-    info.type = OBS_SOURCE_TYPE_INPUT;
-    info.output_flags = OBS_SOURCE_AUDIO;
-    info.get_name = [](void*) { return "Test input"; };
-    info.create = [](obs_data_t*, obs_source_t* source) -> void* { return source; };
-    info.destroy = [](void*) {};
-    return info;
-}
-
-// Collects what leaves a source after its filters, plane by plane.
-struct Capture {
-    std::mutex mutex;
-    std::vector<std::vector<float>> planes;
-
-    static void onAudio(void* param, obs_source_t*, const audio_data* audio, bool)
-    {
-        auto* self = static_cast<Capture*>(param);
-        std::lock_guard lock(self->mutex);
-        for (size_t p = 0; p < self->planes.size(); ++p) {
-            if (!audio->data[p])
-                continue;
-            const auto* samples = reinterpret_cast<const float*>(audio->data[p]);
-            self->planes[p].insert(self->planes[p].end(), samples, samples + audio->frames);
-        }
-    }
-};
-
-struct SourceRelease {
-    void operator()(obs_source_t* s) const { obs_source_release(s); }
-};
-using SourcePtr = std::unique_ptr<obs_source_t, SourceRelease>;
-
-struct DataRelease {
-    void operator()(obs_data_t* d) const { obs_data_release(d); }
-};
-using DataPtr = std::unique_ptr<obs_data_t, DataRelease>;
-
-SourcePtr createFilter(const char* name = "Zumari test", obs_data_t* settings = nullptr)
-{
-    return SourcePtr(obs_source_create_private("kelvora_filter", name, settings));
-}
-
-Kelvora::ObsFilterState* stateOf(obs_source_t* filter)
-{
-    return static_cast<Kelvora::ObsFilterState*>(obs_obj_get_data(filter));
-}
-
-bool resetAudio(uint32_t sampleRate, speaker_layout speakers)
-{
-    const obs_audio_info info{sampleRate, speakers};
-    return obs_reset_audio(&info);
-}
+using namespace KelvoraHost;
 
 const std::string kDestroyed = "[Kelvora] filter destroyed";
 
@@ -173,67 +66,17 @@ std::filesystem::path realUserSettingsFolder(const std::string& xdgConfigHome, c
 
 class HostModule : public ::testing::Test {
 protected:
-    static inline std::string skipReason;
-    static inline bool hostUp = false;
-    static inline _XDisplay* display = nullptr;
-    static inline obs_module_t* module = nullptr;
-    static inline std::unique_ptr<KelvoraTest::TempDir> home;
-    static inline obs_source_info inputInfo{};
-    static inline std::string userXdgConfigHome;
-    static inline std::string userHome;
+    static inline HostProcess host;
 
-    static void SetUpTestSuite()
-    {
-        const char* displayName = std::getenv("DISPLAY");
-        if (!displayName || !*displayName) {
-            skipReason = "no X display: libobs needs one; run under xvfb-run -a (scripts/test.sh does)";
-            return;
-        }
-        display = XOpenDisplay(nullptr);
-        if (!display) {
-            skipReason = std::string("cannot open X display ") + displayName;
-            return;
-        }
-        // Whatever the host or the module writes for the user goes into this folder.
-        if (const char* xdg = std::getenv("XDG_CONFIG_HOME"))
-            userXdgConfigHome = xdg;
-        if (const char* h = std::getenv("HOME"))
-            userHome = h;
-        home = std::make_unique<KelvoraTest::TempDir>();
-        setenv("HOME", home->str().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home->path() / ".config").c_str(), 1);
-
-        base_set_log_handler(captureLog, nullptr);
-        obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-        obs_set_nix_platform_display(display);
-        ASSERT_TRUE(obs_startup("en-US", (home->path() / "obs-module-config").c_str(), nullptr));
-        hostUp = true;
-        ASSERT_TRUE(resetAudio(44100, SPEAKERS_STEREO));
-        inputInfo = testInputInfo();
-        obs_register_source(&inputInfo);
-
-        ASSERT_EQ(obs_open_module(&module, KELVORA_MODULE_FILE, KELVORA_MODULE_DATA), MODULE_SUCCESS);
-        ASSERT_TRUE(obs_init_module(module));
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (hostUp)
-            obs_shutdown();
-        hostUp = false;
-        base_set_log_handler(nullptr, nullptr);
-        if (display)
-            XCloseDisplay(display);
-        display = nullptr;
-        home.reset();
-    }
+    static void SetUpTestSuite() { host.start(KELVORA_MODULE_FILE, KELVORA_MODULE_DATA); }
+    static void TearDownTestSuite() { host.stop(); }
 
     void SetUp() override
     {
-        if (!skipReason.empty())
-            GTEST_SKIP() << skipReason;
-        ASSERT_TRUE(hostUp) << "the host is not running (an earlier check shut it down or failed to start it)";
-        ASSERT_NE(module, nullptr);
+        if (!host.skipReason.empty())
+            GTEST_SKIP() << host.skipReason;
+        ASSERT_TRUE(host.up) << "the host is not running (an earlier check shut it down or failed to start it)";
+        ASSERT_TRUE(host.loaded);
     }
 };
 
@@ -249,7 +92,7 @@ TEST_F(HostModule, LoadLogsRegistrationThenLoaded)
 
 TEST_F(HostModule, ModuleExportsItsEntryPointsByName)
 {
-    void* lib = obs_get_module_lib(module);
+    void* lib = obs_get_module_lib(host.module);
     ASSERT_NE(lib, nullptr);
     for (const char* name : {"obs_module_load", "obs_module_unload", "obs_module_set_locale",
                              "obs_module_free_locale", "obs_module_get_string", "obs_module_set_pointer",
@@ -259,13 +102,13 @@ TEST_F(HostModule, ModuleExportsItsEntryPointsByName)
     auto version = reinterpret_cast<uint32_t (*)()>(os_dlsym(lib, "obs_module_ver"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version(), static_cast<uint32_t>(LIBOBS_API_VER));
-    EXPECT_STREQ(obs_get_module_name(module), "Zumari");
-    EXPECT_STREQ(obs_get_module_description(module), "Voice quality diagnosis for streamers");
+    EXPECT_STREQ(obs_get_module_name(host.module), "Zumari");
+    EXPECT_STREQ(obs_get_module_description(host.module), "Voice quality diagnosis for streamers");
 }
 
 TEST_F(HostModule, LocaleLookupReadsTheModuleTexts)
 {
-    void* lib = obs_get_module_lib(module);
+    void* lib = obs_get_module_lib(host.module);
     auto getString = reinterpret_cast<bool (*)(const char*, const char**)>(os_dlsym(lib, "obs_module_get_string"));
     ASSERT_NE(getString, nullptr);
     const char* text = nullptr;
@@ -366,86 +209,6 @@ TEST_F(HostModule, RecordingModeDefaultsFalseAndUpdateCopiesIt)
     EXPECT_TRUE(stateOf(second.get())->appSettings.isRecordingMode);
 }
 
-// A test input with one filter on it: blocks pushed into the input come back, after the
-// filter, through the host's audio capture.
-class Pipeline {
-public:
-    Pipeline(uint32_t sampleRate, speaker_layout speakers, int channels)
-        : sampleRate_(sampleRate), speakers_(speakers), channels_(channels),
-          input_(obs_source_create_private(kTestInputId, "input", nullptr)), filter_(createFilter())
-    {
-        capture_.planes.resize(static_cast<size_t>(channels));
-        if (!input_ || !filter_)
-            return;
-        obs_source_filter_add(input_.get(), filter_.get());
-        obs_source_add_audio_capture_callback(input_.get(), Capture::onAudio, &capture_);
-    }
-    ~Pipeline()
-    {
-        if (!input_ || !filter_)
-            return;
-        obs_source_remove_audio_capture_callback(input_.get(), Capture::onAudio, &capture_);
-        obs_source_filter_remove(input_.get(), filter_.get());
-    }
-
-    bool ok() const { return input_ && filter_ && stateOf(filter_.get()); }
-    Kelvora::ObsFilterState& state() const { return *stateOf(filter_.get()); }
-
-    // Pushes the planes in blocks of blockFrames and returns what came out.
-    std::vector<std::vector<float>> run(const std::vector<std::vector<float>>& planes, int blockFrames)
-    {
-        {
-            std::lock_guard lock(capture_.mutex);
-            for (auto& p : capture_.planes)
-                p.clear();
-        }
-        const int frames = static_cast<int>(planes[0].size());
-        uint64_t timestamp = os_gettime_ns();
-        for (int at = 0; at < frames; at += blockFrames) {
-            const int n = std::min(blockFrames, frames - at);
-            obs_source_audio block{};
-            for (int ch = 0; ch < channels_; ++ch)
-                block.data[ch] = reinterpret_cast<const uint8_t*>(planes[static_cast<size_t>(ch)].data() + at);
-            block.frames = static_cast<uint32_t>(n);
-            block.speakers = speakers_;
-            block.format = AUDIO_FORMAT_FLOAT_PLANAR;
-            block.samples_per_sec = sampleRate_;
-            block.timestamp = timestamp;
-            timestamp += audio_frames_to_ns(sampleRate_, static_cast<uint64_t>(n));
-            obs_source_output_audio(input_.get(), &block);
-        }
-        std::lock_guard lock(capture_.mutex);
-        return capture_.planes;
-    }
-
-private:
-    uint32_t sampleRate_;
-    speaker_layout speakers_;
-    int channels_;
-    SourcePtr input_;
-    SourcePtr filter_;
-    Capture capture_;
-};
-
-// A voice-like test signal: a tone plus noise, different on every plane.
-std::vector<std::vector<float>> voicePlanes(int channels, int frames, uint32_t sampleRate)
-{
-    std::vector<std::vector<float>> planes;
-    for (int ch = 0; ch < channels; ++ch) {
-        auto tone = KelvoraTest::sine(220.0 * (ch + 1), 0.4, frames, sampleRate);
-        const auto noise = KelvoraTest::whiteNoise(0.1, frames, static_cast<uint32_t>(ch + 7));
-        for (size_t i = 0; i < tone.size(); ++i)
-            tone[i] += noise[i];
-        planes.push_back(std::move(tone));
-    }
-    return planes;
-}
-
-bool bitEqual(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
 // With the default presets the filter hands back exactly what came in, on every plane
 // of the host's layout, and both chains and the analyser still measure the blocks.
 TEST_F(HostModule, DefaultPresetsPassAudioBitExact)
@@ -537,10 +300,10 @@ TEST_F(HostModule, EffectsPresetShapesTheFirstTwoPlanesOnly)
 // neither there nor in the real user's settings folder.
 TEST_F(HostModule, InstancesLeaveTheUsersSettingsAlone)
 {
-    const auto testFolder = home->path() / ".config" / "Kelvora";
-    const auto userFolder = realUserSettingsFolder(userXdgConfigHome, userHome);
+    const auto testFolder = host.home->path() / ".config" / "Kelvora";
+    const auto userFolder = realUserSettingsFolder(host.userXdgConfigHome, host.userHome);
     const Listing userBefore = listFiles(userFolder);
-    const Listing testHomeBefore = listFiles(home->path());
+    const Listing testHomeBefore = listFiles(host.home->path());
     const size_t destroyed = countLine(kDestroyed);
 
     DataPtr recording(obs_data_create());
@@ -557,7 +320,7 @@ TEST_F(HostModule, InstancesLeaveTheUsersSettingsAlone)
     }
     ASSERT_TRUE(waitForLineCount(kDestroyed, destroyed + 3));
 
-    EXPECT_EQ(listFiles(home->path()), testHomeBefore);
+    EXPECT_EQ(listFiles(host.home->path()), testHomeBefore);
     EXPECT_FALSE(std::filesystem::exists(testFolder));
     EXPECT_EQ(listFiles(userFolder), userBefore) << userFolder;
 }
@@ -565,8 +328,7 @@ TEST_F(HostModule, InstancesLeaveTheUsersSettingsAlone)
 // Runs last: shutting the host down unloads the module.
 TEST_F(HostModule, ShutdownUnloadsTheModule)
 {
-    obs_shutdown();
-    hostUp = false;
+    host.shutdown();
     EXPECT_EQ(countLine("[Kelvora] Plugin unloaded"), 1u);
 }
 

@@ -29,6 +29,19 @@ add_test(NAME plugin.HostModule COMMAND plugin_host_tests)
 set_tests_properties(plugin.HostModule PROPERTIES LABELS host TIMEOUT 120
   SKIP_REGULAR_EXPRESSION "no X display|cannot open X display")
 
+# The window in the real host: a Qt application of the module's Qt in the process.
+add_executable(plugin_window_tests ${CMAKE_CURRENT_LIST_DIR}/HostWindow_test.cpp)
+target_compile_options(plugin_window_tests PRIVATE ${KELVORA_WARNINGS})
+target_compile_definitions(plugin_window_tests PRIVATE
+  KELVORA_MODULE_FILE="$<TARGET_FILE:Kelvora>"
+  KELVORA_MODULE_DATA="${KELVORA_BUILD_DATA}")
+target_link_libraries(plugin_window_tests PRIVATE kelvora_test_support kelvora_core GTest::gtest
+  PkgConfig::LIBOBS X11::X11 ${KELVORA_QT}::Widgets ${KELVORA_QT}::Test)
+add_dependencies(plugin_window_tests Kelvora kelvora_build_data)
+add_test(NAME plugin.HostWindow COMMAND plugin_window_tests)
+set_tests_properties(plugin.HostWindow PROPERTIES LABELS host TIMEOUT 180
+  SKIP_REGULAR_EXPRESSION "no X display|cannot open X display")
+
 add_test(NAME plugin.SystemInstallLayout
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_system_install.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(plugin.SystemInstallLayout PROPERTIES LABELS host)

@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include "diagnosis/CurrentLanguage.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@ int main(int argc, char** argv)
 {
     // Taken before any test can change it.
     g_languageAtStart = Kelvora::currentLanguage();
+    // Whatever makes a settings store without a folder of its own writes here, never into
+    // the user's real settings.
+    KelvoraTest::TempDir configHome;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(configHome.str()));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

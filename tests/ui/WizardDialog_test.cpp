@@ -1,0 +1,446 @@
+// The main window's lifecycle and its diagnosis road, with a real filter instance.
+
+#include "WindowTestSupport.h"
+
+#include "diagnosis/RecommendedPreset.h"
+#include "settings/PublishedState.h"
+#include "ui/Language.h"
+#include "ui/WindowRegistry.h"
+#include "ui/panels/EffectPanel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Kelvora;
+using namespace KelvoraTest;
+
+namespace {
+
+// Walks a diagnosis through its five recorded steps up to the evaluation.
+void walkToAnalysis(TestWindow& w)
+{
+    w.onMicTypeSelected(static_cast<int>(MicType::Dynamic));
+    for (int step = 0; step < 5; ++step) {
+        w.onStartClicked();
+        w.run(WizardFlow::kCountdownSeconds + 0.05);
+        w.run(3.1);
+        ASSERT_EQ(w.wizardFlow().currentMode(), WizardMode::StepDone) << "step " << step;
+        w.onNextClicked();
+    }
+    ASSERT_EQ(w.wizardFlow().currentMode(), WizardMode::Analyzing);
+}
+
+// Ticks until the evaluation has been collected.
+void collect(TestWindow& w)
+{
+    for (int i = 0; i < 500 && w.isEvaluating(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        w.tick(0.016);
+    }
+    ASSERT_FALSE(w.isEvaluating());
+}
+
+DiagnosisResult resultWith(ItemStatus overall, std::vector<std::pair<std::string, float>> values)
+{
+    DiagnosisResult r;
+    r.valid = true;
+    r.overall = overall;
+    r.summary = "まとめ";
+    r.summaryEn = "Summary";
+    for (const auto& [key, value] : values) {
+        DiagnosisItem item;
+        item.key = key;
+        item.status = overall;
+        item.valueDb = value;
+        item.message = "メッセージ";
+        item.messageEn = "Message";
+        r.items.push_back(item);
+    }
+    return r;
+}
+
+QStringList labelTexts(QWidget* root)
+{
+    QStringList out;
+    for (QLabel* label : root->findChildren<QLabel*>())
+        out << label->text();
+    return out;
+}
+
+struct LanguageGuard {
+    ~LanguageGuard() { setLanguage(g_languageAtStart); }
+};
+
+} // namespace
+
+TEST(WizardDialogWithoutState, ShowsDefaultsAndOnlyAnimates)
+{
+    TestWindow w(nullptr, nullptr);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Zumari"));
+    EXPECT_EQ(w.size(), QSize(500, 776));
+    EXPECT_FALSE(w.isAttached());
+    EXPECT_FALSE(w.effectSwitch());
+    EXPECT_TRUE(w.fxSwitch());
+    EXPECT_FALSE(w.publishedEffectPreset().active);
+    w.tick(0.05);
+    EXPECT_FLOAT_EQ(w.backgroundTime(), 0.05f);
+    EXPECT_EQ(w.wizardFlow().currentMode(), WizardMode::SelectMic);
+    // A run still works on the screen; nothing is measured without an instance.
+    w.onStartDiagnosis();
+    EXPECT_EQ(w.currentMainPage(), 1);
+    w.onCancelClicked();
+    EXPECT_EQ(w.currentMainPage(), 0);
+    EXPECT_EQ(w.currentTab(), 0);
+}
+
+TEST(WizardDialogWithState, TakesOverBothChainsAndSwitchesThemOn)
+{
+    Instance instance;
+    EffectPreset quality;
+    quality.eq.enabled = true;
+    quality.eq.lowCutEnabled = true;
+    quality.inputGainDb = 3.0f;
+    instance.state->effectChain.applyPreset(quality); // inactive: the chain stays off
+    SoundFxPreset fx;
+    fx.delay.enabled = true;
+    instance.state->fxChain.applyPreset(fx);
+    instance.state->fxChain.fxOn.store(false);
+
+    TestWindow w(nullptr, instance.state);
+    EXPECT_TRUE(w.effectSwitch());
+    EXPECT_TRUE(w.fxSwitch());
+    // The editor hands the preset back made active, and the chain follows it.
+    EXPECT_TRUE(w.publishedEffectPreset().active);
+    EXPECT_TRUE(instance.state->effectChain.preset().active);
+    EXPECT_TRUE(instance.state->effectChain.chainOn.load());
+    EXPECT_FLOAT_EQ(instance.state->effectChain.preset().inputGainDb, 3.0f);
+    EXPECT_TRUE(instance.state->fxChain.fxOn.load());
+    EXPECT_TRUE(instance.state->fxChain.preset().delay.enabled);
+    // What was published is kept for the host.
+    const auto kept = publishedStateFromJson(instance.persisted);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->effectPreset.eq.enabled);
+    EXPECT_TRUE(kept->soundFxPreset.delay.enabled);
+}
+
+TEST(WizardDialogWithState, ATickFeedsTheWizardWithTheFullTimeButTheBackgroundWithATenth)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    w.onStartDiagnosis();
+    w.onMicTypeSelected(0);
+    w.onStartClicked();
+    w.tick(2.0);
+    EXPECT_FLOAT_EQ(w.backgroundTime(), 0.1f);
+    EXPECT_EQ(w.wizardFlow().currentMode(), WizardMode::Countdown);
+    w.tick(2.0); // 4 s: the three-second countdown is over
+    EXPECT_EQ(w.wizardFlow().currentMode(), WizardMode::Measuring);
+    EXPECT_FLOAT_EQ(w.backgroundTime(), 0.2f);
+}
+
+TEST(WizardDialogRegistry, TheButtonOpensOneWindowAndRaisesItAgain)
+{
+    Instance instance;
+    EXPECT_EQ(openWizardWindow(nullptr, nullptr), OpenWindowResult::NoState);
+    ASSERT_EQ(openWizardWindow(instance.state, nullptr), OpenWindowResult::Opened);
+    QPointer<WizardDialog> first = wizardWindowOf(instance.state);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    first->close(); // only hides
+    EXPECT_FALSE(first->isVisible());
+    ASSERT_EQ(openWizardWindow(instance.state, nullptr), OpenWindowResult::Raised);
+    EXPECT_EQ(wizardWindowOf(instance.state), first.data());
+    EXPECT_TRUE(first->isVisible());
+
+    // A window deleted meanwhile is replaced by a new one.
+    delete first.data();
+    ASSERT_EQ(openWizardWindow(instance.state, nullptr), OpenWindowResult::Opened);
+    QPointer<WizardDialog> second = wizardWindowOf(instance.state);
+    ASSERT_TRUE(second);
+
+    bool released = false;
+    releaseFilterInstance(instance.state, [&] { released = true; });
+    instance.state = nullptr; // freed by the release
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_FALSE(second->isAttached());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second);
+}
+
+// The host destroys sources on its own thread. The release must not wait for the GUI
+// thread (which may be waiting on the host), and must free nothing the window still uses.
+TEST(WizardDialogRegistry, AReleaseFromTheHostsThreadIsPostedAndDoneOnTheGuiThread)
+{
+    Instance instance;
+    ASSERT_EQ(openWizardWindow(instance.state, nullptr), OpenWindowResult::Opened);
+    QPointer<WizardDialog> window = wizardWindowOf(instance.state);
+    ASSERT_TRUE(window);
+    // The window ticks on its real timer meanwhile.
+    QTest::qWait(50);
+
+    std::atomic<bool> released{false};
+    std::thread destroyThread([&] { releaseFilterInstance(instance.state, [&] { released = true; }); });
+    destroyThread.join(); // returns although the GUI thread has not run the release yet
+    EXPECT_FALSE(released.load());
+    EXPECT_TRUE(window);
+    EXPECT_TRUE(window->isAttached());
+    instance.state = nullptr;
+
+    for (int i = 0; i < 100 && (window || !released); ++i)
+        QTest::qWait(5);
+    EXPECT_TRUE(released.load());
+    EXPECT_FALSE(window);
+}
+
+TEST(WizardDialogRegistry, AReleaseWithADialogOpenCancelsItBeforeTheWindowGoes)
+{
+    Instance instance;
+    ASSERT_EQ(openWizardWindow(instance.state, nullptr), OpenWindowResult::Opened);
+    QPointer<WizardDialog> window = wizardWindowOf(instance.state);
+    ObsFilterState* state = instance.state;
+    instance.state = nullptr;
+    bool released = false;
+    // While the save prompt waits for a name, the filter goes away.
+    answerNextDialog<QDialog>([&](QDialog*) { releaseFilterInstance(state, [&] { released = true; }); });
+    window->onSoundFxSavePreset();
+    EXPECT_TRUE(released);
+    for (int i = 0; i < 100 && window; ++i)
+        QTest::qWait(5);
+    EXPECT_FALSE(window);
+}
+
+TEST(WizardDialogLifecycle, DestroyedWhileTheEvaluationRuns)
+{
+    Instance instance;
+    auto* w = new TestWindow(nullptr, instance.state);
+    w->onStartDiagnosis();
+    walkToAnalysis(*w);
+    EXPECT_TRUE(w->isEvaluating());
+    delete w; // waits for the task and drops its result
+    SUCCEED();
+}
+
+TEST(WizardDialogLifecycle, AfterDetachNothingTouchesTheInstance)
+{
+    auto instance = std::make_unique<Instance>();
+    TestWindow w(nullptr, instance->state);
+    w.onStartDiagnosis();
+    walkToAnalysis(w);
+    w.detachFilter();
+    instance.reset(); // the state and its store are gone
+    EXPECT_FALSE(w.isVisible());
+
+    w.tick(0.5); // no instance: nothing is polled or fed
+    EXPECT_TRUE(w.isEvaluating());
+    w.onStartDiagnosis();
+    w.onCancelClicked();
+    EffectPreset p;
+    p.eq.enabled = true;
+    p.eq.lowCutEnabled = true;
+    w.onPresetChanged(p);
+    w.onPresetLoaded(p);
+    w.onSoundFxPresetLoaded(SoundFxPreset{});
+    w.onAutoApplyClicked();
+    w.onToggleEffect(false);
+    w.onNoiseLearnCompleted({});
+    w.onKeyAssignPresetLoaded(KeyAssignments{});
+    w.retranslateUi();
+    EXPECT_TRUE(w.publishedEffectPreset().eq.enabled); // the window's own copy still follows
+}
+
+TEST(WizardDialogDiagnosis, ARunWithoutEffectsKeepsTheChainOffUntilItEnds)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    ASSERT_TRUE(instance.state->effectChain.chainOn.load());
+    w.onStartDiagnosis();
+    EXPECT_FALSE(instance.state->effectChain.chainOn.load());
+    // A publish during the run (an editor change, a key binding) must not switch it on.
+    EffectPreset p = w.publishedEffectPreset();
+    p.eq.enabled = true;
+    w.onPresetChanged(p);
+    EXPECT_FALSE(instance.state->effectChain.chainOn.load());
+    EXPECT_TRUE(instance.state->effectChain.preset().eq.enabled);
+    w.onCancelClicked();
+    EXPECT_TRUE(instance.state->effectChain.chainOn.load());
+
+    // With effects the chain stays as it is.
+    w.onStartDiagnosisWithEffect();
+    EXPECT_TRUE(instance.state->effectChain.chainOn.load());
+    w.onCancelClicked();
+}
+
+TEST(WizardDialogDiagnosis, ACancelWhileEvaluatingLeavesTheTaskItsOwnRecord)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    w.onStartDiagnosis();
+    walkToAnalysis(w);
+    w.onCancelClicked(); // resets the window's record at once
+    EXPECT_FALSE(w.isEvaluating());
+    EXPECT_EQ(w.currentMainPage(), 0);
+    w.onStartDiagnosis(); // and a new run refills it
+    w.onMicTypeSelected(0);
+    w.onStartClicked();
+    w.run(WizardFlow::kCountdownSeconds + 1.0);
+    w.onCancelClicked();
+}
+
+TEST(WizardDialogDiagnosis, AFinishedRunShowsTheResultsAndApplyPublishesTheRecommendation)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    w.onStartDiagnosis();
+    walkToAnalysis(w);
+    collect(w);
+    ASSERT_TRUE(w.lastDiagnosis());
+    EXPECT_TRUE(w.lastDiagnosis()->valid);
+    EXPECT_EQ(w.lastDiagnosis()->items.size(), 6u);
+    EXPECT_FALSE(w.effectDiagnosis());
+    EXPECT_EQ(w.currentMainPage(), 0);
+    EXPECT_EQ(w.currentTab(), 1);
+    EXPECT_FALSE(w.revertButton->isHidden());
+    EXPECT_TRUE(instance.state->effectChain.chainOn.load());
+
+    w.applyButton->click();
+    const EffectPreset expected = makeRecommendedPreset(*w.lastDiagnosis(), false);
+    EXPECT_EQ(w.currentTab(), 2);
+    EXPECT_TRUE(instance.state->effectChain.preset().active);
+    EXPECT_EQ(instance.state->effectChain.preset().gate.enabled, expected.gate.enabled);
+    EXPECT_EQ(instance.state->effectChain.preset().comp.enabled, expected.comp.enabled);
+}
+
+TEST(WizardDialogDiagnosis, ACancelAfterACompletedNoiseLearningGoesHome)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    w.showMainPage(2);
+    w.onNoiseLearnRequested();
+    EXPECT_EQ(w.currentMainPage(), 1);
+    w.onStartClicked();
+    w.run(WizardFlow::kCountdownSeconds + 3.1);
+    w.onNextClicked(); // the learning completes
+    EXPECT_EQ(w.currentMainPage(), 0);
+    EXPECT_EQ(w.currentTab(), 2);
+    EXPECT_GT(w.publishedEffectPreset().ambientNoise.noiseProfile[0], -200.0f);
+
+    w.onStartDiagnosis();
+    w.onCancelClicked();
+    EXPECT_EQ(w.currentTab(), 0);
+}
+
+TEST(WizardDialogDiagnosis, ACancelledNoiseLearningReturnsToItsTab)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    w.showMainPage(2);
+    w.onNoiseLearnRequested();
+    w.onCancelClicked();
+    EXPECT_EQ(w.currentMainPage(), 0);
+    EXPECT_EQ(w.currentTab(), 2);
+}
+
+TEST(WizardDialogDiagnosis, NoiseLearningAveragesTheRecordedSpectraInDb)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    std::vector<AudioMetrics> frames(2);
+    frames[0].spectrumDb.fill(-80.0f);
+    frames[1].spectrumDb.fill(-60.0f);
+    frames[1].spectrumDb[5] = -40.0f;
+    w.onNoiseLearnCompleted(frames);
+    const EffectPreset published = instance.state->effectChain.preset();
+    EXPECT_FLOAT_EQ(published.ambientNoise.noiseProfile[0], -70.0f);
+    EXPECT_FLOAT_EQ(published.ambientNoise.noiseProfile[5], -60.0f);
+    EXPECT_FALSE(published.ambientNoise.enabled); // its own switch is left alone
+    EXPECT_EQ(w.currentTab(), 2);
+}
+
+TEST(WizardDialogResults, ALanguageSwitchRebuildsExactlyWhatWasShown)
+{
+    LanguageGuard restore;
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    // A first run measured with effects: it is both the kept result and the with-effects
+    // one, and the page shows it alone.
+    w.onStartDiagnosisWithEffect();
+    walkToAnalysis(w);
+    collect(w);
+    ASSERT_TRUE(w.lastDiagnosis());
+    ASSERT_TRUE(w.effectDiagnosis());
+    const auto comparisonTitles = [&] {
+        int n = 0;
+        for (const QString& t : labelTexts(w.resultsContent))
+            n += t.contains(QStringLiteral("→ After")) || t.contains(QStringLiteral("改善後"));
+        return n;
+    };
+    EXPECT_EQ(comparisonTitles(), 0);
+    setLanguage("en");
+    w.retranslateUi();
+    EXPECT_EQ(comparisonTitles(), 0);
+    EXPECT_TRUE(labelTexts(w.resultsContent).contains(QString::fromStdString(w.lastDiagnosis()->summaryEn)));
+}
+
+TEST(WizardDialogResults, CardsAndTheComparison)
+{
+    LanguageGuard restore;
+    setLanguage("en");
+    TestWindow w(nullptr, nullptr);
+    const DiagnosisResult before =
+        resultWith(ItemStatus::Warning, {{"volume", -30.0f}, {"noise", -50.0f}, {"pop", -10.0f}, {"distance", -250.0f}});
+    DiagnosisResult after = resultWith(ItemStatus::OK, {{"volume", -28.0f}, {"noise", -52.0f}, {"pop", -9.9f},
+                                                        {"distance", -251.0f}, {"dynamics", 12.0f}});
+    w.buildResultsPage(after, &before);
+    EXPECT_FALSE(w.resultsPlaceholder);
+    const QStringList texts = labelTexts(w.resultsContent);
+    EXPECT_EQ(w.resultsContent->findChildren<QWidget*>(QStringLiteral("adviceCard")).size(), 5);
+    EXPECT_TRUE(texts.contains(QStringLiteral("-28.0 dBFS")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("-251.0 dBFS"))); // -200 dB and below shows no value
+    EXPECT_TRUE(texts.contains(QStringLiteral("📊 Before → After")));
+    EXPECT_TRUE(texts.contains(QStringLiteral(" (+2.0 dB)")));
+    EXPECT_TRUE(texts.contains(QStringLiteral(" (-2.0 dB)")));
+    EXPECT_FALSE(texts.contains(QStringLiteral(" (+0.1 dB)"))); // too small to mention
+    for (QLabel* label : w.resultsContent->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral(" (-2.0 dB)")) {
+            EXPECT_TRUE(label->styleSheet().contains(QStringLiteral("#0A7A5A")));
+        } else if (label->text() == QStringLiteral(" (+2.0 dB)")) {
+            EXPECT_TRUE(label->styleSheet().contains(QStringLiteral("#C0006A")));
+        }
+    }
+    // The items without a partner (dynamics) have no comparison row.
+    EXPECT_EQ(texts.count(QStringLiteral("📊 Dynamics: ")), 0);
+    EXPECT_EQ(texts.count(QStringLiteral("🏚 Volume: ")), 1);
+}
+
+TEST(WizardDialogResults, AnInvalidResultWithoutItemsShowsTheAllSetHeadline)
+{
+    LanguageGuard restore;
+    setLanguage("en");
+    TestWindow w(nullptr, nullptr);
+    w.buildResultsPage(DiagnosisResult{}, nullptr);
+    EXPECT_EQ(w.resultsContent->findChildren<QWidget*>(QStringLiteral("adviceCard")).size(), 0);
+    bool headline = false;
+    for (const QString& t : labelTexts(w.resultsContent))
+        headline |= t.startsWith(QStringLiteral("You're all set!"));
+    EXPECT_TRUE(headline);
+}
+
+TEST(WizardDialogResults, ItemAndStatusLabelsFollowTheLanguage)
+{
+    LanguageGuard restore;
+    setLanguage("ja");
+    EXPECT_EQ(WizardDialog::diagnosisItemLabel("pop"), QStringLiteral("💨 ポップノイズ"));
+    EXPECT_EQ(WizardDialog::statusLevelLabel(ItemStatus::Caution), QStringLiteral("⚠️ 注意"));
+    setLanguage("de");
+    EXPECT_EQ(WizardDialog::diagnosisItemLabel("pop"), QStringLiteral("💨 Pop Noise"));
+    EXPECT_EQ(WizardDialog::diagnosisItemLabel("mystery"), QStringLiteral("mystery"));
+    EXPECT_EQ(WizardDialog::statusLevelLabel(static_cast<ItemStatus>(7)), QStringLiteral("—"));
+}

@@ -1,0 +1,236 @@
+// Arrow-key preset switching. While the window is shown and active, an application-wide
+// event filter turns the four arrow keys into binding presses and releases; the state
+// of held and latched bindings lives in KeyBindingEngine. Bindings are read from the
+// settings file on every press, so edits in the key-assignment editor count at once.
+
+#include "ui/WizardDialog.h"
+
+#include "plugin/ObsFilterState.h"
+#include "ui/panels/KeyAssignPanel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace Kelvora {
+
+namespace {
+
+int keySlotForKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return 0;
+    case Qt::Key_Down:
+        return 1;
+    case Qt::Key_Left:
+        return 2;
+    case Qt::Key_Right:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+// Keys typed into a text field or moving through an open list belong to that widget.
+bool focusKeepsArrowKeys()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractItemView*>(focus))
+        return true;
+    if (auto* combo = qobject_cast<QComboBox*>(focus))
+        return combo->view() && combo->view()->isVisible();
+    return false;
+}
+
+const char* const kOverlaySymbols[kKeySlotCount] = {"▲", "▼", "◀", "▶"};
+const char* const kOverlayHiddenStyle =
+    "QLabel { background: transparent; color: transparent; border-radius: 10px; padding: 0px; }";
+const char* const kOverlayStyle = "QLabel { background: %1; color: white; border-radius: 10px; padding: 4px 10px; "
+                                  "font-size: 8pt; font-weight: bold; }";
+
+} // namespace
+
+bool WizardDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isVisible())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (size_t i = 0; i < tabButtons.size(); ++i) {
+            if (watched == tabButtons[i] && tabButtons[i]->isVisible()) {
+                switchTab(static_cast<int>(i));
+                return true;
+            }
+        }
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int slot = keySlotForKey(key->key());
+    if (slot < 0 || !isActiveWindow())
+        return false;
+    // The text-field rule comes before the repeat rule: a held arrow key in a name field
+    // must keep moving the cursor.
+    if (focusKeepsArrowKeys())
+        return false;
+    if (key->isAutoRepeat())
+        return true;
+    if (event->type() == QEvent::KeyPress)
+        onKeySlotPressed(slot);
+    else
+        onKeySlotReleased(slot);
+    return true;
+}
+
+// A held key released while another window has the focus never reaches this window;
+// losing the activation counts as that release, or the binding would stay on for good.
+void WizardDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        releaseHeldKey();
+}
+
+void WizardDialog::releaseHeldKey()
+{
+    if (keys.held() >= 0)
+        onKeySlotReleased(keys.held());
+}
+
+void WizardDialog::onKeySlotPressed(int slot)
+{
+    if (keys.press(slot))
+        updateKeyIndicators();
+}
+
+void WizardDialog::onKeySlotReleased(int slot)
+{
+    if (keys.release(slot))
+        updateKeyIndicators();
+}
+
+KeyBinding WizardDialog::readBinding(int slot) const
+{
+    SettingsStore* settings = store();
+    if (!settings || slot < 0 || slot >= kKeySlotCount)
+        return {};
+    return settings->load().keyAssignments.keys[static_cast<size_t>(slot)];
+}
+
+namespace {
+
+template <class Saved>
+const Saved* findNamed(const std::vector<Saved>& list, const std::string& name)
+{
+    for (const Saved& saved : list) {
+        if (saved.name == name)
+            return &saved;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void WizardDialog::applyKeyBinding(int slot)
+{
+    if (!state)
+        return;
+    SettingsStore* settings = store();
+    const SettingsDocument document = settings ? settings->load() : SettingsDocument{};
+    const KeyBinding binding =
+        slot >= 0 && slot < kKeySlotCount ? document.keyAssignments.keys[static_cast<size_t>(slot)] : KeyBinding{};
+    if (binding.hasEffectPreset) {
+        if (!state->effectChain.chainOn.load() && effectEnabled && !holdChainOff)
+            state->effectChain.chainOn.store(true);
+        if (const auto* saved = findNamed(document.presets, binding.effectPresetName)) {
+            EffectPreset p = *saved;
+            p.active = true;
+            applyEffectPreset(p);
+        }
+    }
+    if (binding.hasSoundFxPreset) {
+        if (const auto* saved = findNamed(document.soundFxPresets, binding.soundFxPresetName))
+            onSoundFxPresetLoaded(*saved);
+    }
+}
+
+void WizardDialog::applyIdleBinding()
+{
+    SettingsStore* settings = state ? store() : nullptr;
+    // Each kind on its own: a default binding may name one kind and leave the other to
+    // the presets in use before the first key.
+    bool effectApplied = false;
+    if (settings) {
+        const SettingsDocument document = settings->load();
+        const KeyBinding& idle = document.keyAssignments.defaultKey;
+        if (idle.hasEffectPreset) {
+            if (const auto* saved = findNamed(document.presets, idle.effectPresetName)) {
+                EffectPreset p = *saved;
+                p.active = true;
+                applyEffectPreset(p);
+                effectApplied = true;
+            }
+        }
+    }
+    if (!effectApplied && backupValid)
+        applyEffectPreset(backupEffectPreset);
+
+    bool fxApplied = false;
+    if (settings) {
+        const SettingsDocument document = settings->load();
+        const KeyBinding& idle = document.keyAssignments.defaultKey;
+        if (idle.hasSoundFxPreset) {
+            if (const auto* saved = findNamed(document.soundFxPresets, idle.soundFxPresetName)) {
+                onSoundFxPresetLoaded(*saved);
+                fxApplied = true;
+            }
+        }
+    }
+    if (!fxApplied && backupValid)
+        onSoundFxPresetLoaded(backupSoundFxPreset);
+    backupValid = false;
+}
+
+void WizardDialog::updateKeyIndicators()
+{
+    if (!keyAssignPanel)
+        return;
+    const int active = keys.active();
+    for (int k = 0; k < kKeySlotCount; ++k)
+        keyAssignPanel->setKeyActive(k, k == active);
+    updateKeyOverlay();
+}
+
+void WizardDialog::updateKeyOverlay()
+{
+    if (!keyOverlayLabel)
+        return;
+    const int k = keys.active();
+    if (k < 0) {
+        keyOverlayLabel->clear();
+        keyOverlayLabel->setStyleSheet(QString::fromLatin1(kOverlayHiddenStyle));
+        return;
+    }
+    const KeyBinding binding = readBinding(k);
+    std::string name = binding.keyName;
+    if (name.empty() && binding.hasSoundFxPreset)
+        name = binding.soundFxPresetName;
+    if (name.empty() && binding.hasEffectPreset)
+        name = binding.effectPresetName;
+    const bool held = keys.isHeld(k);
+    // The overlay is plain text: a binding's name is typed by the user.
+    keyOverlayLabel->setText(QString::fromUtf8(kOverlaySymbols[k]) + QStringLiteral("  ") + QString::fromStdString(name)
+                             + QStringLiteral("  ") + (held ? QStringLiteral("（押している間）") : QStringLiteral("（切替中）")));
+    keyOverlayLabel->setStyleSheet(
+        QString::fromLatin1(kOverlayStyle)
+            .arg(QLatin1String(held ? "rgba(20,160,140,220)" : "rgba(10,110,95,235)")));
+}
+
+} // namespace Kelvora
