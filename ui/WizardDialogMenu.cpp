@@ -30,10 +30,18 @@ namespace {
 const char* const kMenuStyle =
     "QMenu {  background: white;  border: 1px solid rgba(78,205,196,120);  padding: 6px 0px 6px 0px; }QMenu::item {  "
     "padding: 8px 20px; font-size: 11pt; color: #2D1B69;  min-height: 28px; }QMenu::item:selected {  background: "
-    "rgba(78,205,196,40); }QMenu::separator {  height: 1px; background: rgba(78,205,196,80);  margin: 4px 12px; }";
+    "rgba(78,205,196,40); }QMenu::separator {  height: 1px; background: rgba(78,205,196,80);  margin: 4px 12px; }"
+    // A disabled entry (the feedback form while no address is set) must not look clickable.
+    "QMenu::item:disabled { color: #9B9BB8; }";
 const char* const kModeLabelStyle = "QLabel { color: #2D1B69; font-size: 11pt; background: transparent; }";
 const char* const kRoleStyle = "<span style='color:#AAAAAA; font-size:9pt;'>%1</span>";
 const char* const kNamesStyle = "<span style='color:#FFFFFF; font-size:12pt; font-weight:bold;'>%1</span>";
+// The names are white: the dialog needs a dark ground of its own, or they vanish on the
+// light default one.
+const char* const kCreditsDialogStyle =
+    "QDialog { background: #2D1B69; }QPushButton { background: rgba(255,255,255,30); color: white; border: 1px "
+    "solid rgba(255,255,255,120); border-radius: 8px; padding: 5px 18px; }QPushButton:hover { background: "
+    "rgba(255,255,255,60); }";
 
 struct Language {
     const char* code;
@@ -118,6 +126,7 @@ void WizardDialog::showCreditsDialog()
     dialog->setWindowTitle(QStringLiteral("Zumari ") + tr("Credits"));
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialog->setMinimumWidth(300);
+    dialog->setStyleSheet(QString::fromLatin1(kCreditsDialogStyle));
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(28, 24, 28, 20);
     layout->setSpacing(12);

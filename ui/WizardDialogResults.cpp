@@ -332,9 +332,9 @@ void WizardDialog::buildResultsPage(const DiagnosisResult& r, const DiagnosisRes
             return QLatin1String(v >= 0 && v <= 2 ? coloursOf(s).text : "#555555");
         };
         auto* overallRow = new QHBoxLayout;
-        auto* overallLabel = new QLabel(pick("Overall: ", "全体評価: "), box);
-        overallLabel->setTextFormat(Qt::PlainText);
-        overallRow->addWidget(overallLabel);
+        // Without a style of its own the label would take the box's border.
+        overallRow->addWidget(styledLabel(pick("Overall: ", "全体評価: "),
+                                          QStringLiteral("QLabel { background: transparent; border: none; }"), box));
         overallRow->addWidget(styledLabel(statusLevelLabel(base.overall),
                                           QString::fromLatin1(kCompareStatusStyle).arg(statusColour(base.overall)), box));
         overallRow->addWidget(styledLabel(QStringLiteral(" → "), QString::fromLatin1(kCompareArrowStyle), box));
@@ -377,6 +377,10 @@ void WizardDialog::buildResultsPage(const DiagnosisResult& r, const DiagnosisRes
         }
         resultsLayout->insertWidget(position, box);
     }
+    // Laid out now, not on the next pass of the event loop: the page is often shown right
+    // away, and would flash its cards squeezed together first.
+    resultsLayout->activate();
+    resultsContent->adjustSize();
 }
 
 } // namespace Kelvora
