@@ -36,7 +36,7 @@ const char* const kRootStyle =
     "stop:1 #4ECDC4); border-radius: 6px; }";
 const char* const kTransparentStyle = "background: transparent;";
 // A style-sheet font size, because the page's QLabel rule would override a plain setFont.
-const char* const kMascotEmojiStyle = "background: transparent; font-size: 40pt;";
+constexpr int kMascotEmojiPt = 40;
 const char* const kLoudnessStyle =
     "QLabel { color: %1; background: transparent; font-size: 9pt; padding: 0 4px; }";
 const char* const kBadgeIdleStyle =
@@ -170,14 +170,7 @@ void HomePanel::setMascot(int mood)
     if (mood == mood_)
         return;
     mood_ = mood;
-    const QPixmap image(resolveCharacterImagePath(mood));
-    if (!image.isNull()) {
-        characterLabel->setStyleSheet(QString::fromLatin1(kTransparentStyle));
-        characterLabel->showImage(image.scaledToWidth(kMascotWidthPx, Qt::SmoothTransformation));
-    } else {
-        characterLabel->setStyleSheet(QString::fromLatin1(kMascotEmojiStyle));
-        characterLabel->showText(QStringLiteral("🎤"));
-    }
+    characterLabel->showMood(mood, kMascotWidthPx, kMascotEmojiPt);
 }
 
 QString HomePanel::statusBadgeStyle(ItemStatus status)

@@ -5,11 +5,11 @@
 #include "ui/WizardDialog.h"
 
 #include "ui/Language.h"
+#include "ui/widgets/CharacterLabel.h"
 #include "ui/widgets/SpeechBubble.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QScrollArea>
@@ -243,18 +243,9 @@ void WizardDialog::buildResultsPage(const DiagnosisResult& r, const DiagnosisRes
     bubble->label->setText(headline);
     headerLayout->addWidget(bubble);
     auto* characterRow = new QHBoxLayout;
-    auto* character = new QLabel(header);
-    character->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* character = new CharacterLabel(header);
     character->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
-    const QPixmap picture(resolveCharacterImagePath(mood));
-    if (!picture.isNull()) {
-        character->setPixmap(picture.scaledToWidth(210, Qt::SmoothTransformation));
-    } else {
-        character->setText(QStringLiteral("🎤"));
-        QFont font = character->font();
-        font.setPointSize(32);
-        character->setFont(font);
-    }
+    character->showMood(mood, 210, 32);
     characterRow->addStretch();
     characterRow->addWidget(character);
     characterRow->addStretch();

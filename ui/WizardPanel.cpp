@@ -24,7 +24,7 @@ namespace {
 
 const char* const kPanelStyle = "WizardPanel { background: transparent; }";
 const char* const kTransparentStyle = "background: transparent;";
-const char* const kMascotEmojiStyle = "background: transparent; font-size: 36pt;";
+constexpr int kMascotEmojiPt = 36;
 const char* const kStepTitleStyle =
     "QLabel { color: #4A3880; font-size: 11pt; background: transparent; font-weight: bold; }";
 const char* const kMicAreaStyle = "QWidget { background: transparent; }";
@@ -293,14 +293,7 @@ void WizardPanel::retranslateUi()
 
 void WizardPanel::setMascot(int mood)
 {
-    const QPixmap image(resolveCharacterImagePath(mood));
-    if (!image.isNull()) {
-        characterLabel->setStyleSheet(QString::fromLatin1(kTransparentStyle));
-        characterLabel->showImage(image.scaledToWidth(kMascotWidthPx, Qt::SmoothTransformation));
-    } else {
-        characterLabel->setStyleSheet(QString::fromLatin1(kMascotEmojiStyle));
-        characterLabel->showText(QStringLiteral("🎤"));
-    }
+    characterLabel->showMood(mood, kMascotWidthPx, kMascotEmojiPt);
 }
 
 QString WizardPanel::wizardStepTitle(int step)

@@ -1,5 +1,7 @@
 #include "ui/widgets/CharacterLabel.h"
 
+#include "ui/Language.h"
+
 #include <QResizeEvent>
 
 namespace Kelvora {
@@ -26,6 +28,20 @@ void CharacterLabel::showText(const QString& text)
     image_ = QPixmap();
     setText(text);
     updateGeometry();
+}
+
+void CharacterLabel::showMood(int mood, int widthPx, int emojiPointSize)
+{
+    const QPixmap picture(resolveCharacterImagePath(mood));
+    if (!picture.isNull()) {
+        setStyleSheet(QStringLiteral("background: transparent;"));
+        showImage(picture.scaledToWidth(widthPx, Qt::SmoothTransformation));
+    } else {
+        // Through the style sheet: a page's own "QLabel { font-size: ... }" rule would win
+        // over a plain font.
+        setStyleSheet(QStringLiteral("background: transparent; font-size: %1pt;").arg(emojiPointSize));
+        showText(QStringLiteral("🎤"));
+    }
 }
 
 QSize CharacterLabel::sizeHint() const

@@ -19,6 +19,10 @@ public:
     // Replaces any image with the text.
     void showText(const QString& text);
 
+    // The character in that mood, scaled smoothly to the width; the microphone emoji at
+    // that point size when the picture cannot be loaded.
+    void showMood(int mood, int widthPx, int emojiPointSize);
+
     // The image as given, before any fitting; null while text is shown.
     const QPixmap& image() const { return image_; }
 
