@@ -242,12 +242,14 @@ TEST_F(HostWindow, ShutdownUnloadsTheModuleCleanly)
         obs_wait_for_destroy_queue();
         QTest::qWait(10);
     }
-    Pipeline pipeline(48000, SPEAKERS_STEREO, 2);
-    ASSERT_TRUE(pipeline.ok());
-    pressOpen(pipeline.filter());
-    ASSERT_EQ(zumariWindows().size(), 1);
     const size_t destroyed = countLine(kDestroyed);
-    pipeline.removeFilter();
+    {
+        Pipeline pipeline(48000, SPEAKERS_STEREO, 2);
+        ASSERT_TRUE(pipeline.ok());
+        pressOpen(pipeline.filter());
+        ASSERT_EQ(zumariWindows().size(), 1);
+        pipeline.removeFilter();
+    }
     // Shut down at once: the release may still be on its way to the GUI thread, and the
     // unload must finish it.
     obs_wait_for_destroy_queue();
