@@ -172,7 +172,17 @@ TEST_F(HostModule, PropertiesHoldTheOpenButtonWhichRebuildsNothing)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(obs_property_get_type(button), OBS_PROPERTY_BUTTON);
     EXPECT_STREQ(obs_property_description(button), "Open");
+    // No Qt application in this host: a widget would abort it, so the button only says so,
+    // once per press.
+    const auto warnings = [] {
+        size_t n = 0;
+        for (const std::string& line : lines())
+            n += line.rfind("[Kelvora] cannot open the window", 0) == 0;
+        return n;
+    };
+    const size_t before = warnings();
     EXPECT_FALSE(obs_property_button_clicked(button, filter.get()));
+    EXPECT_EQ(warnings(), before + 1);
 
     // The only property.
     obs_property_t* first = obs_properties_first(props);
