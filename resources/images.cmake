@@ -6,6 +6,12 @@
 add_executable(kelvora_svg_to_png ${PROJECT_SOURCE_DIR}/resources/tools/svg_to_png.cpp)
 target_compile_options(kelvora_svg_to_png PRIVATE ${KELVORA_WARNINGS})
 target_link_libraries(kelvora_svg_to_png PRIVATE ${KELVORA_QT}::Gui ${KELVORA_QT}::Svg)
+# A build tool, not code under test: in a sanitizer build it would report the
+# uninstrumented Qt's own threads and fail the build.
+if(KELVORA_SANITIZE)
+  target_compile_options(kelvora_svg_to_png PRIVATE -fno-sanitize=all)
+  target_link_options(kelvora_svg_to_png PRIVATE -fno-sanitize=all)
+endif()
 
 set(KELVORA_IMAGES_DIR ${CMAKE_BINARY_DIR}/images)
 file(MAKE_DIRECTORY ${KELVORA_IMAGES_DIR})
