@@ -268,12 +268,17 @@ def main():
         results = os.path.join(args.out, "probe.txt")
         screenshot = os.path.join(args.out, "screen.png")
         env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "XDG_", "WAYLAND", "DBUS_"))
-               and k not in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "LC_ALL", "LANGUAGE")}
+               and k.lower() not in ("display", "xauthority", "session_manager", "lc_all", "language", "no_proxy")}
         env.update({
             "DISPLAY": display, "HOME": home, "XDG_CONFIG_HOME": config,
             "XDG_CACHE_HOME": os.path.join(home, ".cache"), "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
             "XDG_STATE_HOME": os.path.join(home, ".local", "state"), "XDG_RUNTIME_DIR": runtime,
             "LANG": "C.UTF-8",
+            # OBS fetches service lists at start; a closed port on this machine answers
+            # instead of any outside host.
+            "http_proxy": "http://127.0.0.1:9", "https_proxy": "http://127.0.0.1:9",
+            "HTTP_PROXY": "http://127.0.0.1:9", "HTTPS_PROXY": "http://127.0.0.1:9",
+            "ALL_PROXY": "http://127.0.0.1:9", "all_proxy": "http://127.0.0.1:9",
             "KELVORA_PROBE_RESULT": results,
             "KELVORA_PROBE_EXPECT": "window" if args.role == "host" else "warning",
             "KELVORA_PROBE_SCREENSHOT": screenshot,
