@@ -263,7 +263,7 @@ public:
             auto* timer = qobject_cast<QTimer*>(watched);
             if (timer && timer->interval() == kTickMs) {
                 ++ticks[watched];
-                alive.emplace(watched, QPointer<QObject>(watched));
+                alive[watched] = watched;
             }
         }
         return false;
