@@ -10,7 +10,7 @@ packages=(
   libebur128-dev libsoundtouch-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth python3 python3-fonttools python3-brotli
+  xvfb xauth libx11-dev libgl1-mesa-dri libegl-mesa0 python3 python3-fonttools python3-brotli
   espeak-ng
   fonts-noto-cjk fonts-noto-color-emoji locales
 )

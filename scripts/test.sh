@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the whole suite in a normal build (host tests under a
-# virtual X display), then the core library's tests under AddressSanitizer+UBSan and
-# under ThreadSanitizer, then a short fuzzing run of the settings parser.
+# Builds and runs every test: the whole suite in a normal build whose UI uses Qt 6 (host
+# tests under a virtual X display), the UI and host suites again in a build whose UI uses
+# Qt 5 (the Qt of Debian's OBS Studio), then the core library's tests under
+# AddressSanitizer+UBSan and under ThreadSanitizer, then a short fuzzing run of the
+# settings parser. Each of the two UI builds hands its module file to the other's
+# front-end tests as the module built for the other Qt.
 # Usage: scripts/test.sh [build-root]   (default: ./build-tests)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,11 +13,24 @@ jobs=$(nproc)
 mkdir -p "$root"
 
 run_ctest() { (cd "$1" && ctest --output-on-failure -j"$jobs" "${@:2}"); }
+in_x() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 
-echo "== normal build: every suite"
-cmake -S "$here" -B "$root/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_BENCH=ON >/dev/null
+echo "== builds: Qt 6 (everything) and Qt 5 (the UI, the module and their tests)"
+cmake -S "$here" -B "$root/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_QT_MAJOR=6 -DKELVORA_BENCH=ON \
+  -DKELVORA_OTHER_QT_MODULE="$root/qt5/Kelvora.so" >/dev/null
 cmake --build "$root/normal" -j"$jobs"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "cd '$root/normal' && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$jobs"
+# Only what the core suites do not already cover: no benchmarks, no core test programs.
+cmake -S "$here" -B "$root/qt5" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_QT_MAJOR=5 -DKELVORA_BENCH=OFF \
+  -DKELVORA_OTHER_QT_MODULE="$root/normal/Kelvora.so" >/dev/null
+cmake --build "$root/qt5" -j"$jobs" --target ui_tests plugin_host_tests
+
+echo "== normal build (Qt 6): every suite, the front-end tests with both module files"
+in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$root/normal' && ctest --output-on-failure -j$jobs"
+
+# The front-end tests of this build would run the same two module files in the same
+# host again; they are there for a developer working in a Qt 5 build alone.
+echo "== Qt 5 build: the UI and host suites"
+in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$root/qt5' && ctest --output-on-failure -j$jobs -L 'ui|host'"
 
 echo "== core under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S "$here" -B "$root/asan" -DCMAKE_BUILD_TYPE=Debug -DKELVORA_CORE_ONLY=ON -DKELVORA_SANITIZE=address >/dev/null

@@ -1,0 +1,877 @@
+// A test-only OBS Studio front-end module. Installed beside Zumari in a temporary home,
+// it waits until the front end has finished loading and then plays the user's part
+// through OBS's own windows: a microphone-like source in the scene, its filters window,
+// the "+" menu, the name prompt, the "Open" button, the "-" button and its question, and
+// finally the main window's close. What it finds goes, line by line, into the result file
+// that the driver (run_obs.py) reads:
+//   ok|FAIL <tab> check <tab> detail     one finding
+//   log <tab> level <tab> text           each "[Kelvora]" line the host logged
+//   finished                              the whole scenario ran
+// The environment chooses the scenario:
+//   KELVORA_PROBE_RESULT      result file (without it the probe does nothing)
+//   KELVORA_PROBE_EXPECT      "window": the module is built for the host's Qt and opens
+//                             its window; "warning": it is built for the other Qt and
+//                             only logs its warning
+//   KELVORA_PROBE_SCREENSHOT  PNG of the whole screen, taken once "Open" has been
+//                             answered (or when a step fails)
+
+#include "XWindows.h"
+
+#include <obs-frontend-api.h>
+#include <obs-module.h>
+#include <util/base.h>
+#include <util/platform.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+OBS_DECLARE_MODULE()
+
+namespace {
+
+const char* kFilterId = "kelvora_filter";
+const char* kToneId = "kelvora_probe_tone";
+const char* kSourceName = "Probe microphone";
+// The name OBS lists the filter under, and the window's title.
+const QString kListedName = QStringLiteral("Zumari");
+const QString kWindowTitle = QStringLiteral("Zumari");
+const std::string kWarningPrefix = "[Kelvora] cannot open the window";
+constexpr int kTickMs = 16;
+
+// --- the result file --------------------------------------------------------------------
+
+std::mutex resultMutex;
+std::FILE* resultFile = nullptr;
+
+void writeLine(const std::string& line)
+{
+    std::lock_guard lock(resultMutex);
+    if (!resultFile)
+        return;
+    std::fprintf(resultFile, "%s\n", line.c_str());
+    std::fflush(resultFile);
+}
+
+std::string oneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    return text;
+}
+
+bool check(bool ok, const std::string& name, const std::string& detail = {})
+{
+    writeLine(std::string(ok ? "ok" : "FAIL") + "\t" + name + "\t" + oneLine(detail));
+    return ok;
+}
+
+// A finding the rest of the run depends on: when it fails the run ends there.
+struct Abort {};
+
+void require(bool ok, const std::string& name, const std::string& detail = {})
+{
+    if (!check(ok, name, detail))
+        throw Abort{};
+}
+
+// --- the host's log, passed on and watched ----------------------------------------------
+
+struct LogLine {
+    int level;
+    std::string text;
+};
+
+std::mutex logMutex;
+std::vector<LogLine> moduleLines;
+log_handler_t hostLogHandler = nullptr;
+void* hostLogParam = nullptr;
+
+void watchLog(int level, const char* format, va_list args, void* param)
+{
+    va_list copy;
+    va_copy(copy, args);
+    char text[4096];
+    std::vsnprintf(text, sizeof text, format, copy);
+    va_end(copy);
+    if (std::strncmp(text, "[Kelvora]", 9) == 0) {
+        std::lock_guard lock(logMutex);
+        moduleLines.push_back({level, text});
+    }
+    if (hostLogHandler)
+        hostLogHandler(level, format, args, hostLogParam);
+    (void)param;
+}
+
+std::vector<LogLine> linesStartingWith(const std::string& prefix)
+{
+    std::lock_guard lock(logMutex);
+    std::vector<LogLine> out;
+    for (const LogLine& line : moduleLines)
+        if (line.text.rfind(prefix, 0) == 0)
+            out.push_back(line);
+    return out;
+}
+
+// --- a microphone that needs no sound card ------------------------------------------------
+// A 440 Hz tone with a little noise, pushed in 10 ms blocks in real time.
+
+constexpr uint32_t kRate = 48000;
+constexpr uint32_t kBlock = 480;
+
+struct Tone {
+    obs_source_t* source = nullptr;
+    std::atomic<bool> running{true};
+    std::thread thread;
+};
+
+void pushTone(Tone* tone)
+{
+    std::vector<float> left(kBlock), right(kBlock);
+    uint32_t noise = 12345;
+    uint64_t frames = 0;
+    const uint64_t start = os_gettime_ns();
+    auto due = std::chrono::steady_clock::now();
+    while (tone->running.load()) {
+        for (uint32_t i = 0; i < kBlock; ++i) {
+            const double t = static_cast<double>(frames + i) / kRate;
+            noise = noise * 1664525u + 1013904223u;
+            const float hiss = (static_cast<float>(noise >> 8) / 16777216.0f - 0.5f) * 0.02f;
+            left[i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 440.0 * t)) + hiss;
+            right[i] = left[i];
+        }
+        obs_source_audio block{};
+        block.data[0] = reinterpret_cast<const uint8_t*>(left.data());
+        block.data[1] = reinterpret_cast<const uint8_t*>(right.data());
+        block.frames = kBlock;
+        block.speakers = SPEAKERS_STEREO;
+        block.format = AUDIO_FORMAT_FLOAT_PLANAR;
+        block.samples_per_sec = kRate;
+        block.timestamp = start + util_mul_div64(frames, 1000000000ull, kRate);
+        obs_source_output_audio(tone->source, &block);
+        frames += kBlock;
+        due += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(due);
+    }
+}
+
+obs_source_info toneInfo()
+{
+    obs_source_info info{};
+    info.id = kToneId;
+    info.type = OBS_SOURCE_TYPE_INPUT;
+    info.output_flags = OBS_SOURCE_AUDIO;
+    info.get_name = [](void*) { return "Probe tone"; };
+    info.create = [](obs_data_t*, obs_source_t* source) -> void* {
+        auto* tone = new Tone;
+        tone->source = source;
+        tone->thread = std::thread(pushTone, tone);
+        return tone;
+    };
+    info.destroy = [](void* data) {
+        auto* tone = static_cast<Tone*>(data);
+        tone->running = false;
+        tone->thread.join();
+        delete tone;
+    };
+    return info;
+}
+
+obs_source_info toneSourceInfo;
+
+// What leaves the source after its filters: frames and their energy since the last reset.
+struct AudioCount {
+    std::atomic<uint64_t> frames{0};
+    std::atomic<bool> finite{true};
+    std::mutex mutex;
+    double sumSquares = 0.0;
+
+    static void onAudio(void* param, obs_source_t*, const audio_data* audio, bool muted)
+    {
+        auto* self = static_cast<AudioCount*>(param);
+        if (muted || !audio->data[0])
+            return;
+        const auto* samples = reinterpret_cast<const float*>(audio->data[0]);
+        double sum = 0.0;
+        bool finite = true;
+        for (uint32_t i = 0; i < audio->frames; ++i) {
+            finite = finite && std::isfinite(samples[i]);
+            sum += static_cast<double>(samples[i]) * samples[i];
+        }
+        std::lock_guard lock(self->mutex);
+        self->sumSquares += sum;
+        self->frames += audio->frames;
+        if (!finite)
+            self->finite = false;
+    }
+    void reset()
+    {
+        std::lock_guard lock(mutex);
+        sumSquares = 0.0;
+        frames = 0;
+        finite = true;
+    }
+    double rmsDb()
+    {
+        std::lock_guard lock(mutex);
+        const uint64_t n = frames.load();
+        return n ? 10.0 * std::log10(sumSquares / static_cast<double>(n) + 1e-30) : -300.0;
+    }
+};
+
+// --- ticks of 16 ms timers ------------------------------------------------------------
+// The window's UI timer is a QTimer inside the window; it is recognised as a 16 ms timer
+// that was not ticking before the window opened.
+
+class TickCounter : public QObject {
+public:
+    std::map<QObject*, int> ticks;
+    std::map<QObject*, QPointer<QObject>> alive;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            auto* timer = qobject_cast<QTimer*>(watched);
+            if (timer && timer->interval() == kTickMs) {
+                ++ticks[watched];
+                alive[watched] = watched;
+            }
+        }
+        return false;
+    }
+};
+
+// --- looking at the host's widgets ------------------------------------------------------
+
+QWidget* mainWindow() { return static_cast<QWidget*>(obs_frontend_get_main_window()); }
+
+std::vector<QWidget*> visibleWindowsTitled(const QString& title)
+{
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->isWindow() && w->isVisible() && w->windowTitle() == title)
+            out.push_back(w);
+    return out;
+}
+
+QWidget* visibleWindowOfClass(const char* className)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && std::strcmp(w->metaObject()->className(), className) == 0)
+            return w;
+    return nullptr;
+}
+
+template <typename T>
+T* childNamed(QWidget* root, const char* objectName)
+{
+    return root ? root->findChild<T*>(QString::fromLatin1(objectName)) : nullptr;
+}
+
+QPushButton* visibleButtonWithText(QWidget* root, const QString& text)
+{
+    if (!root)
+        return nullptr;
+    for (QPushButton* b : root->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// A click as the user's: queued, so that a modal loop it opens runs after the probe's
+// own step has returned and its next poll is already scheduled.
+void clickLater(QAbstractButton* button) { QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection); }
+
+std::string describeWindows()
+{
+    std::string out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out += std::string(w->metaObject()->className()) + " '" + w->windowTitle().toStdString() + "'; ";
+    return out.empty() ? "no visible windows" : out;
+}
+
+const KelvoraProbe::XTopLevel* xWindow(const std::vector<KelvoraProbe::XTopLevel>& all, unsigned long id)
+{
+    for (const auto& w : all)
+        if (w.id == id)
+            return &w;
+    return nullptr;
+}
+
+// Position in the X stacking order, bottom first; -1 when not a top-level window.
+int stackPosition(const std::vector<KelvoraProbe::XTopLevel>& all, unsigned long id)
+{
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::set<unsigned long> viewableXWindows()
+{
+    std::set<unsigned long> out;
+    for (const auto& w : KelvoraProbe::xTopLevels())
+        if (w.viewable)
+            out.insert(w.id);
+    return out;
+}
+
+int viewableXWindowsNamed(const std::string& name)
+{
+    int n = 0;
+    for (const auto& w : KelvoraProbe::xTopLevels())
+        n += w.viewable && w.name == name;
+    return n;
+}
+
+// --- the scenario -----------------------------------------------------------------------
+
+// What the current step is still waiting for, for the message when it never comes.
+std::string waitingFor;
+
+bool notYet(std::string what)
+{
+    waitingFor = std::move(what);
+    return false;
+}
+
+// Steps run one after another from the host's event loop. A step is polled every 50 ms
+// until it reports done; one that is not done within its time fails and ends the run.
+class Scenario {
+public:
+    using Step = std::function<bool()>;
+
+    void add(std::string name, int timeoutMs, Step step) { steps_.push_back({std::move(name), timeoutMs, std::move(step)}); }
+    void pause(std::string name, int ms)
+    {
+        auto clock = std::make_shared<QElapsedTimer>();
+        add(std::move(name), ms + 5000, [clock, ms] {
+            if (!clock->isValid())
+                clock->start();
+            return clock->elapsed() >= ms;
+        });
+    }
+    void start() { QTimer::singleShot(0, [this] { enter(); }); }
+    // Runs once at the end, after a failure too, so that the host still quits.
+    void setFinish(std::function<void(bool completed)> finish) { finish_ = std::move(finish); }
+
+private:
+    struct Entry {
+        std::string name;
+        int timeoutMs;
+        Step step;
+    };
+
+    void enter()
+    {
+        if (index_ >= steps_.size()) {
+            finish_(true);
+            return;
+        }
+        clock_.start();
+        waitingFor.clear();
+        poll();
+    }
+    void poll()
+    {
+        Entry& entry = steps_[index_];
+        bool done = false;
+        try {
+            done = entry.step();
+        } catch (const Abort&) {
+            finish_(false);
+            return;
+        } catch (const std::exception& e) {
+            check(false, entry.name, std::string("threw: ") + e.what());
+            finish_(false);
+            return;
+        }
+        if (done) {
+            ++index_;
+            QTimer::singleShot(0, [this] { enter(); });
+        } else if (clock_.elapsed() > entry.timeoutMs) {
+            check(false, entry.name,
+                  "not done within " + std::to_string(entry.timeoutMs) + " ms"
+                      + (waitingFor.empty() ? "" : "; still waiting for " + waitingFor) + "; windows: " + describeWindows());
+            finish_(false);
+        } else {
+            QTimer::singleShot(50, [this] { poll(); });
+        }
+    }
+
+    std::vector<Entry> steps_;
+    size_t index_ = 0;
+    QElapsedTimer clock_;
+    std::function<void(bool)> finish_;
+};
+
+class Probe {
+public:
+    explicit Probe(bool expectWindow, std::string screenshotPath)
+        : expectWindow_(expectWindow), screenshotPath_(std::move(screenshotPath))
+    {
+    }
+
+    void run()
+    {
+        QApplication::instance()->installEventFilter(&ticks_);
+        buildSteps();
+        scenario_.setFinish([this](bool completed) { finish(completed); });
+        scenario_.start();
+    }
+
+private:
+    void buildSteps()
+    {
+        scenario_.add("main window shown", 10000,
+                      [] { return mainWindow() && mainWindow()->isVisible() ? true : notYet("OBS's main window"); });
+        scenario_.add("filter type registered", 1000, [] { return checkRegistered(); });
+        scenario_.add("source added to the scene", 1000, [this] { return addSource(); });
+        scenario_.add("filters window opens", 5000, [this] { return openFilters(); });
+        scenario_.add("add menu opens", 5000, [this] { return openAddMenu(); });
+        scenario_.add("add menu lists Zumari", 5000, [this] { return pickZumari(); });
+        scenario_.add("name prompt offers Zumari", 5000, [this] { return acceptName(); });
+        scenario_.add("filter added", 5000, [this] { return filterAdded(); });
+        scenario_.pause("audio reaches the filter", 1000);
+        scenario_.add("Open pressed", 5000, [this] { return pressOpen(); });
+        if (expectWindow_) {
+            // Generous: the window builds all its pages before it shows.
+            scenario_.add("one Zumari window", 20000, [this] { return windowOpened(); });
+            scenario_.add("Open pressed again", 5000, [this] { return pressOpenAgain(); });
+            scenario_.add("same window raised", 5000, [this] { return windowRaised(); });
+            scenario_.pause("window ticks with audio flowing", 1000);
+            scenario_.add("window ticked", 1000, [this] { return windowTicked(); });
+        } else {
+            scenario_.pause("host answers Open", 1500);
+            scenario_.add("only a warning", 1000, [this] { return onlyWarning(); });
+        }
+        scenario_.add("screenshot", 5000, [this] { return screenshot(); });
+        scenario_.add("remove pressed", 5000, [this] { return pressRemove(); });
+        scenario_.add("removal confirmed", 5000, [this] { return confirmRemove(); });
+        scenario_.add("filter destroyed", 5000, [this] { return filterDestroyed(); });
+        if (expectWindow_)
+            scenario_.add("window detached and deleted", 5000, [this] { return windowGone(); });
+        scenario_.pause("host runs on", 1000);
+        scenario_.add("audio still flows", 1000, [this] { return audioFlows("after removal"); });
+    }
+
+    static bool checkRegistered()
+    {
+        bool listed = false;
+        const char* id = nullptr;
+        for (size_t i = 0; obs_enum_filter_types(i, &id); ++i)
+            listed = listed || std::strcmp(id, kFilterId) == 0;
+        require(listed, "filter type listed", kFilterId);
+        const char* name = obs_source_get_display_name(kFilterId);
+        check(name && std::string(name) == "Zumari", "display name", name ? name : "(none)");
+        check(obs_get_source_output_flags(kFilterId) & OBS_SOURCE_AUDIO, "audio filter");
+        return true;
+    }
+
+    bool addSource()
+    {
+        source_ = obs_source_create(kToneId, kSourceName, nullptr, nullptr);
+        require(source_ != nullptr, "probe source created");
+        obs_source_add_audio_capture_callback(source_, AudioCount::onAudio, &audio_);
+        obs_source_t* sceneSource = obs_frontend_get_current_scene();
+        obs_scene_t* scene = obs_scene_from_source(sceneSource);
+        check(scene && obs_scene_add(scene, source_), "source in the current scene");
+        obs_source_release(sceneSource);
+        // What the source's "Filters" menu entry does.
+        obs_frontend_open_source_filters(source_);
+        return true;
+    }
+
+    bool openFilters()
+    {
+        filters_ = visibleWindowOfClass("OBSBasicFilters");
+        if (!filters_)
+            return notYet("OBS's filters window");
+        // Beside the main window rather than over it, so that the screenshot shows both.
+        if (QWidget* main = mainWindow())
+            filters_->setGeometry(main->frameGeometry().right() + 12, 40, 480, 560);
+        return true;
+    }
+
+    bool openAddMenu()
+    {
+        auto* add = childNamed<QAbstractButton>(filters_, "addAsyncFilter");
+        if (!add)
+            return notYet("the filters window's + button");
+        clickLater(add);
+        return true;
+    }
+
+    bool pickZumari()
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return notYet("the add menu");
+        QAction* zumari = nullptr;
+        std::string entries;
+        for (QAction* action : menu->actions()) {
+            entries += action->text().toStdString() + "; ";
+            if (action->text() == kListedName)
+                zumari = action;
+        }
+        require(zumari != nullptr, "Zumari in the add menu", entries);
+        menu->setActiveAction(zumari);
+        QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        return true;
+    }
+
+    bool acceptName()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || std::strcmp(modal->metaObject()->className(), "NameDialog") != 0)
+            return notYet("the name prompt");
+        auto* edit = modal->findChild<QLineEdit*>();
+        check(edit && edit->text() == kListedName, "default filter name",
+              edit ? edit->text().toStdString() : "(no text field)");
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        QAbstractButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        require(ok != nullptr, "name prompt has OK");
+        clickLater(ok);
+        return true;
+    }
+
+    bool filterAdded()
+    {
+        obs_source_t* filter = obs_source_get_filter_by_name(source_, "Zumari");
+        if (!filter)
+            return notYet("a filter named Zumari on the source");
+        check(std::strcmp(obs_source_get_id(filter), kFilterId) == 0, "added filter's type", obs_source_get_id(filter));
+        check(obs_obj_get_data(filter) != nullptr, "filter instance created");
+        signal_handler_connect(obs_source_get_signal_handler(filter), "destroy", onFilterDestroy, this);
+        obs_source_release(filter);
+        return true;
+    }
+
+    static void onFilterDestroy(void* param, calldata_t*) { static_cast<Probe*>(param)->destroyed_ = true; }
+
+    bool pressOpen()
+    {
+        QPushButton* open = visibleButtonWithText(filters_, "Open");
+        if (!open)
+            return notYet("the Open button in the filters window");
+        openButton_ = open;
+        check(visibleWindowsTitled(kWindowTitle).empty() && viewableXWindowsNamed("Zumari") == 0,
+              "no Zumari window before Open");
+        xWindowsBeforeOpen_ = viewableXWindows();
+        baselineTimers_.clear();
+        for (const auto& [timer, n] : ticks_.ticks)
+            baselineTimers_.insert(timer);
+        clickLater(open);
+        return true;
+    }
+
+    bool windowOpened()
+    {
+        const auto windows = visibleWindowsTitled(kWindowTitle);
+        if (windows.empty())
+            return notYet("a window titled Zumari");
+        check(windows.size() == 1, "exactly one Zumari window", std::to_string(windows.size()));
+        QWidget* w = windows.front();
+        auto* dialog = qobject_cast<QDialog*>(w);
+        window_ = dialog;
+        require(dialog != nullptr, "window is a dialog", w->metaObject()->className());
+        check(std::strcmp(w->metaObject()->className(), "Kelvora::WizardDialog") == 0, "window class",
+              w->metaObject()->className());
+        check(w->parentWidget() == mainWindow(), "parent is OBS's main window",
+              w->parentWidget() ? w->parentWidget()->metaObject()->className() : "(none)");
+        check(w->size() == QSize(500, 776), "window size 500x776",
+              std::to_string(w->width()) + "x" + std::to_string(w->height()));
+
+        const auto all = KelvoraProbe::xTopLevels();
+        const KelvoraProbe::XTopLevel* x = xWindow(all, w->winId());
+        if (check(x != nullptr, "window is an X top-level")) {
+            check(x->viewable, "window mapped on screen");
+            check(x->name == "Zumari", "X title", x->name);
+            check(x->transientFor == mainWindow()->winId(), "X owner is the main window");
+            check(x->width == 500 && x->height == 776, "X size 500x776",
+                  std::to_string(x->width) + "x" + std::to_string(x->height));
+        }
+        check(viewableXWindowsNamed("Zumari") == 1, "one Zumari window on the X server");
+        return true;
+    }
+
+    bool pressOpenAgain()
+    {
+        if (!window_ || !openButton_)
+            require(false, "window and Open button still there");
+        // Bring the filters window over the Zumari window and give it the focus first, as
+        // a click into it would.
+        filters_->raise();
+        filters_->activateWindow();
+        const auto all = KelvoraProbe::xTopLevels();
+        if (stackPosition(all, filters_->winId()) < stackPosition(all, window_->winId()))
+            return notYet("the filters window over the Zumari window");
+        if (QApplication::activeWindow() != filters_.data())
+            return notYet("the filters window to take the focus");
+        ticks_.ticks.clear();
+        audio_.reset();
+        clickLater(openButton_);
+        return true;
+    }
+
+    bool windowRaised()
+    {
+        if (!window_)
+            require(false, "window still there after the second Open");
+        if (visibleWindowsTitled(kWindowTitle).size() != 1)
+            require(false, "still one Zumari window, the same", std::to_string(visibleWindowsTitled(kWindowTitle).size()));
+        const auto all = KelvoraProbe::xTopLevels();
+        const int zumari = stackPosition(all, window_->winId());
+        if (zumari < stackPosition(all, filters_->winId()))
+            return notYet("the Zumari window over the filters window");
+        if (QApplication::activeWindow() != window_.data())
+            return notYet("the Zumari window to take the focus");
+        const auto windows = visibleWindowsTitled(kWindowTitle);
+        check(windows.size() == 1 && windows.front() == window_.data(), "still one Zumari window, the same",
+              std::to_string(windows.size()));
+        check(viewableXWindowsNamed("Zumari") == 1, "still one Zumari window on the X server");
+        check(zumari > stackPosition(all, mainWindow()->winId()), "window above the main window");
+        check(true, "window raised over the filters window and active");
+        return true;
+    }
+
+    bool windowTicked()
+    {
+        int windowTicks = 0;
+        windowTimers_.clear();
+        for (const auto& [timer, n] : ticks_.ticks) {
+            if (baselineTimers_.count(timer))
+                continue;
+            windowTimers_.push_back(ticks_.alive[timer]);
+            windowTicks += n;
+        }
+        // 62 ticks a second when nothing else runs; two busy cores may halve that.
+        check(!windowTimers_.empty() && windowTicks >= 20, "window's 16 ms timer ticks",
+              std::to_string(windowTicks) + " ticks in about 1 s from " + std::to_string(windowTimers_.size()) + " timer(s)");
+        audioFlows("while the window is open");
+        return true;
+    }
+
+    bool audioFlows(const std::string& when)
+    {
+        const uint64_t frames = audio_.frames.load();
+        const double db = audio_.rmsDb();
+        check(frames >= kRate / 2 && audio_.finite.load() && db > -60.0, "audio flows " + when,
+              std::to_string(frames) + " frames at " + std::to_string(db) + " dBFS");
+        audio_.reset();
+        return true;
+    }
+
+    bool onlyWarning()
+    {
+        const auto warnings = linesStartingWith(kWarningPrefix);
+        check(warnings.size() == 1, "one warning line", std::to_string(warnings.size()));
+        for (const LogLine& line : warnings)
+            check(line.level == LOG_WARNING, "warning logged at LOG_WARNING", std::to_string(line.level) + " " + line.text);
+        for (const LogLine& line : linesStartingWith("[Kelvora]"))
+            check(line.level != LOG_ERROR, "no error from the module", line.text);
+        check(visibleWindowsTitled(kWindowTitle).empty(), "no Zumari window", describeWindows());
+        check(viewableXWindowsNamed("Zumari") == 0, "no Zumari window on the X server");
+        std::string added;
+        for (unsigned long id : viewableXWindows())
+            if (!xWindowsBeforeOpen_.count(id))
+                added += std::to_string(id) + " ";
+        check(added.empty(), "no new window of any toolkit", added);
+        check(mainWindow() && mainWindow()->isVisible(), "OBS's main window still shown");
+        audioFlows("while the host answers Open");
+        return true;
+    }
+
+    bool screenshot()
+    {
+        if (screenshotPath_.empty() || screenshotTaken_)
+            return true;
+        screenshotTaken_ = true;
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QImage shot = screen ? screen->grabWindow(0).toImage() : QImage();
+        check(!shot.isNull() && shot.save(QString::fromStdString(screenshotPath_)), "screenshot saved", screenshotPath_);
+        if (window_ && !shot.isNull()) {
+            // A window that draws nothing is one flat colour; texts, images and emoji
+            // give many.
+            const QRect area = window_->frameGeometry().intersected(shot.rect());
+            std::set<QRgb> colours;
+            for (int y = area.top(); y <= area.bottom(); y += 2)
+                for (int x = area.left(); x <= area.right(); x += 2)
+                    colours.insert(shot.pixel(x, y));
+            check(colours.size() >= 64, "window area drawn", std::to_string(colours.size()) + " colours");
+        }
+        return true;
+    }
+
+    bool pressRemove()
+    {
+        auto* remove = childNamed<QAbstractButton>(filters_, "removeAsyncFilter");
+        if (!remove)
+            return notYet("the filters window's - button");
+        ticks_.ticks.clear();
+        clickLater(remove);
+        return true;
+    }
+
+    bool confirmRemove()
+    {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!question)
+            return notYet("the removal question");
+        // OBS adds its own translated buttons with roles, not the standard Yes and No.
+        QAbstractButton* yes = nullptr;
+        for (QAbstractButton* button : question->buttons())
+            if (question->buttonRole(button) == QMessageBox::YesRole)
+                yes = button;
+        require(yes != nullptr, "removal question has Yes", question->text().toStdString());
+        clickLater(yes);
+        return true;
+    }
+
+    bool filterDestroyed()
+    {
+        if (!destroyed_)
+            return notYet("the filter's destroy signal");
+        obs_source_t* filter = obs_source_get_filter_by_name(source_, "Zumari");
+        check(filter == nullptr, "filter gone from the source");
+        obs_source_release(filter);
+        audio_.reset();
+        return true;
+    }
+
+    bool windowGone()
+    {
+        if (window_)
+            return notYet(window_->isVisible() ? "the window to close" : "the hidden window to be deleted");
+        check(visibleWindowsTitled(kWindowTitle).empty(), "no Zumari window after removal");
+        check(viewableXWindowsNamed("Zumari") == 0, "no Zumari window on the X server after removal");
+        bool stopped = true;
+        for (const QPointer<QObject>& timer : windowTimers_)
+            stopped = stopped && (!timer || ticks_.ticks[timer.data()] == 0);
+        check(stopped, "window's timer gone");
+        return true;
+    }
+
+    void finish(bool completed)
+    {
+        if (completed)
+            writeLine("finished");
+        else
+            screenshot();
+        // Leave no prompt or menu behind that would keep the host from quitting.
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        if (source_) {
+            obs_source_remove_audio_capture_callback(source_, AudioCount::onAudio, &audio_);
+            obs_source_release(source_);
+            source_ = nullptr;
+        }
+        if (filters_)
+            filters_->close();
+        QApplication::instance()->removeEventFilter(&ticks_);
+        QTimer::singleShot(200, [] {
+            if (QWidget* main = mainWindow())
+                main->close();
+        });
+    }
+
+    bool expectWindow_;
+    std::string screenshotPath_;
+    bool screenshotTaken_ = false;
+    Scenario scenario_;
+    TickCounter ticks_;
+    AudioCount audio_;
+    obs_source_t* source_ = nullptr;
+    QPointer<QWidget> filters_;
+    QPointer<QPushButton> openButton_;
+    QPointer<QDialog> window_;
+    std::atomic<bool> destroyed_{false};
+    std::set<unsigned long> xWindowsBeforeOpen_;
+    std::set<QObject*> baselineTimers_;
+    std::vector<QPointer<QObject>> windowTimers_;
+};
+
+Probe* probe = nullptr;
+
+void onFrontendEvent(obs_frontend_event event, void*)
+{
+    if (event == OBS_FRONTEND_EVENT_FINISHED_LOADING && probe)
+        probe->run();
+}
+
+} // namespace
+
+bool obs_module_load(void)
+{
+    const char* result = std::getenv("KELVORA_PROBE_RESULT");
+    if (!result || !*result)
+        return true;
+    resultFile = std::fopen(result, "w");
+    if (!resultFile)
+        return false;
+    base_get_log_handler(&hostLogHandler, &hostLogParam);
+    base_set_log_handler(watchLog, nullptr);
+
+    toneSourceInfo = toneInfo();
+    obs_register_source(&toneSourceInfo);
+    const char* expect = std::getenv("KELVORA_PROBE_EXPECT");
+    const char* shot = std::getenv("KELVORA_PROBE_SCREENSHOT");
+    probe = new Probe(!expect || std::strcmp(expect, "warning") != 0, shot ? shot : "");
+    obs_frontend_add_event_callback(onFrontendEvent, nullptr);
+    return true;
+}
+
+void obs_module_unload(void)
+{
+    if (!resultFile)
+        return;
+    obs_frontend_remove_event_callback(onFrontendEvent, nullptr);
+    delete probe;
+    probe = nullptr;
+    {
+        std::lock_guard lock(logMutex);
+        for (const LogLine& line : moduleLines)
+            writeLine("log\t" + std::to_string(line.level) + "\t" + oneLine(line.text));
+    }
+    if (hostLogHandler)
+        base_set_log_handler(hostLogHandler, hostLogParam);
+    writeLine("unloaded");
+    std::lock_guard lock(resultMutex);
+    std::fclose(resultFile);
+    resultFile = nullptr;
+}
+
+const char* obs_module_name(void) { return "Zumari front-end probe"; }
