@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the whole suite in a normal build whose UI uses Qt 6 (host
 # tests under a virtual X display), the UI and host suites again in a build whose UI uses
-# Qt 5 (the Qt of Debian's OBS Studio), then the core library's tests under
+# Qt 5 (the Qt of Debian's OBS Studio), then the core library's tests and the window in
+# the real host (opened, ticking, its filter removed, the module unloaded) under
 # AddressSanitizer+UBSan and under ThreadSanitizer, then a short fuzzing run of the
 # settings parser. Each of the two UI builds hands its module file to the other's
 # front-end tests as the module built for the other Qt.
@@ -12,7 +13,6 @@ root=${1:-$here/build-tests}
 jobs=$(nproc)
 mkdir -p "$root"
 
-run_ctest() { (cd "$1" && ctest --output-on-failure -j"$jobs" "${@:2}"); }
 in_x() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 
 echo "== builds: Qt 6 (everything) and Qt 5 (the UI, the module and their tests)"
@@ -22,7 +22,7 @@ cmake --build "$root/normal" -j"$jobs"
 # Only what the core suites do not already cover: no benchmarks, no core test programs.
 cmake -S "$here" -B "$root/qt5" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_QT_MAJOR=5 -DKELVORA_BENCH=OFF \
   -DKELVORA_OTHER_QT_MODULE="$root/normal/Kelvora.so" >/dev/null
-cmake --build "$root/qt5" -j"$jobs" --target ui_tests plugin_host_tests
+cmake --build "$root/qt5" -j"$jobs" --target ui_tests plugin_host_tests plugin_window_tests
 
 echo "== normal build (Qt 6): every suite, the front-end tests with both module files"
 in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$root/normal' && ctest --output-on-failure -j$jobs"
@@ -32,15 +32,25 @@ in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$root/normal' && ctest --output-
 echo "== Qt 5 build: the UI and host suites"
 in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$root/qt5' && ctest --output-on-failure -j$jobs -L 'ui|host'"
 
-echo "== core under AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S "$here" -B "$root/asan" -DCMAKE_BUILD_TYPE=Debug -DKELVORA_CORE_ONLY=ON -DKELVORA_SANITIZE=address >/dev/null
-cmake --build "$root/asan" -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$root/asan"
+# The sanitizer builds take the core suites and the host suites (the window opened in the
+# real libobs, ticking, its filter removed, the module unloaded); the widget suite's own
+# checks gain little there and would double the build.
+sanitized() { # build-dir build-type sanitizer
+  cmake -S "$here" -B "$1" -DCMAKE_BUILD_TYPE="$2" -DKELVORA_QT_MAJOR=6 -DKELVORA_SANITIZE="$3" \
+    -DKELVORA_BENCH=OFF -DKELVORA_WIDGET_TESTS=OFF >/dev/null
+  cmake --build "$1" -j"$jobs"
+  in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$1' && ctest --output-on-failure -j$jobs -L 'core|host'"
+}
 
-echo "== core under ThreadSanitizer"
-cmake -S "$here" -B "$root/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_CORE_ONLY=ON -DKELVORA_SANITIZE=thread >/dev/null
-cmake --build "$root/tsan" -j"$jobs"
-TSAN_OPTIONS=halt_on_error=1 run_ctest "$root/tsan"
+echo "== core and the window in the host under AddressSanitizer + UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 sanitized "$root/asan" Debug address
+
+echo "== core and the window in the host under ThreadSanitizer"
+# Qt starts its helper processes with a clone that shares this address space, which
+# ThreadSanitizer takes for a fork of a threaded process; the suppressions pass over the
+# uninstrumented Qt's own threads.
+TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$here/tests/sanitizers/tsan.supp" \
+  sanitized "$root/tsan" RelWithDebInfo thread
 
 if [ -x "$here/scripts/fuzz.sh" ]; then
   echo "== fuzzing the settings reader"

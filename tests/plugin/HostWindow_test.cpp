@@ -7,9 +7,11 @@
 #include "HostTestSupport.h"
 
 #include "settings/PublishedState.h"
+#include "ui/QtCompat.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -133,6 +135,13 @@ TEST_F(HostWindow, TheButtonOpensOneWindowAndRaisesTheSameOneAgain)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Zumari"));
     EXPECT_EQ(window->size(), QSize(500, 776));
     EXPECT_TRUE(window->isVisible());
+    // The pictures come from the module's data folder, as the host tells the module.
+    bool character = false;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->inherits("Kelvora::CharacterLabel") && label->isVisible())
+            character |= !Kelvora::labelPixmap(label).isNull();
+    }
+    EXPECT_TRUE(character) << "the home page shows the emoji stand-in: no pictures in " KELVORA_MODULE_DATA;
 
     window->close(); // hides only
     EXPECT_FALSE(pressOpen(pipeline.filter()));

@@ -1,19 +1,19 @@
 # The host test: the real libobs loads the built module file. It needs an X display
 # (scripts/test.sh runs ctest under xvfb-run -a) and skips without one.
 
-# The module's data folder as an install lays it out (data/ plus the run-time folders
-# from resources/), assembled in the build tree for the host to find.
+# The module's data folder as an install lays it out (data/, the rendered pictures, the
+# model folder when there is one), assembled in the build tree for the host to find.
 set(KELVORA_BUILD_DATA ${CMAKE_BINARY_DIR}/plugin-data)
 set(kelvora_data_commands
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${KELVORA_BUILD_DATA}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data ${KELVORA_BUILD_DATA})
-foreach(folder images models)
-  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/resources/${folder})
-    list(APPEND kelvora_data_commands COMMAND ${CMAKE_COMMAND} -E copy_directory
-      ${PROJECT_SOURCE_DIR}/resources/${folder} ${KELVORA_BUILD_DATA}/${folder})
-  endif()
-endforeach()
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data ${KELVORA_BUILD_DATA}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${KELVORA_IMAGES_DIR} ${KELVORA_BUILD_DATA}/images)
+if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/resources/models)
+  list(APPEND kelvora_data_commands COMMAND ${CMAKE_COMMAND} -E copy_directory
+    ${PROJECT_SOURCE_DIR}/resources/models ${KELVORA_BUILD_DATA}/models)
+endif()
 add_custom_target(kelvora_build_data ${kelvora_data_commands} VERBATIM)
+add_dependencies(kelvora_build_data kelvora_images)
 
 find_package(X11 REQUIRED)
 add_executable(plugin_host_tests ${CMAKE_CURRENT_LIST_DIR}/HostModule_test.cpp)
