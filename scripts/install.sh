@@ -13,8 +13,11 @@ config_home=${XDG_CONFIG_HOME:-$HOME/.config}
 dest=$config_home/obs-studio/plugins/Kelvora
 
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELVORA_USER_INSTALL=ON \
-  -DKELVORA_TESTS=OFF -DKELVORA_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$dest"
+# KELVORA_QT_MAJOR=AUTO: the window is built for the Qt that the installed OBS Studio
+# links (Qt 5.15 for Debian 12's OBS 29), or Qt 6 without one.
+configure_log=$(cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELVORA_USER_INSTALL=ON \
+  -DKELVORA_QT_MAJOR=AUTO -DKELVORA_TESTS=OFF -DKELVORA_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$dest")
+grep -E "Zumari: UI built for Qt" <<<"$configure_log" || true
 cmake --build "$build" -j"$(nproc)"
 cmake --install "$build"
 echo "Zumari installed in $dest; restart OBS Studio and add the filter \"Zumari\" to a microphone."
