@@ -14,6 +14,11 @@
 //                             only logs its warning
 //   KELVORA_PROBE_SCREENSHOT  PNG of the whole screen, taken once "Open" has been
 //                             answered (or when a step fails)
+//   KELVORA_PROBE_TOUR        a folder: with the window open, walk the whole diagnosis as
+//                             a user would (microphone, the five recorded steps, the
+//                             results) and the other tabs, with a screenshot of the screen
+//                             at each page (for a look by eye; the window's texts are
+//                             matched in Japanese, the language at every start)
 
 #include "XWindows.h"
 
@@ -32,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -437,8 +443,8 @@ private:
 
 class Probe {
 public:
-    explicit Probe(bool expectWindow, std::string screenshotPath)
-        : expectWindow_(expectWindow), screenshotPath_(std::move(screenshotPath))
+    Probe(bool expectWindow, std::string screenshotPath, std::string tourFolder)
+        : expectWindow_(expectWindow), screenshotPath_(std::move(screenshotPath)), tourFolder_(std::move(tourFolder))
     {
     }
 
@@ -471,6 +477,8 @@ private:
             scenario_.add("same window raised", 5000, [this] { return windowRaised(); });
             scenario_.pause("window ticks with audio flowing", 1000);
             scenario_.add("window ticked", 1000, [this] { return windowTicked(); });
+            if (!tourFolder_.empty())
+                addTour();
         } else {
             scenario_.pause("host answers Open", 1500);
             scenario_.add("only a warning", 1000, [this] { return onlyWarning(); });
@@ -712,6 +720,90 @@ private:
         return true;
     }
 
+    // The diagnosis as a user walks it, with the probe's tone as the voice.
+    void addTour()
+    {
+        const auto shot = [this](const std::string& name) {
+            return [this, name] {
+                QScreen* screen = QGuiApplication::primaryScreen();
+                const QString path = QString::fromStdString(tourFolder_) + QStringLiteral("/%1_%2.png")
+                                                                              .arg(tourShots_++, 2, 10, QLatin1Char('0'))
+                                                                              .arg(QString::fromStdString(name));
+                check(screen && screen->grabWindow(0).save(path), "tour: screenshot " + name, path.toStdString());
+                return true;
+            };
+        };
+        scenario_.add("tour: start the diagnosis", 5000, [this] { return clickWindowButton(QStringLiteral("🔎 診断スタート")); });
+        scenario_.pause("tour: wizard shown", 600);
+        scenario_.add("tour: microphone page", 1000, shot("microphone"));
+        scenario_.add("tour: choose a microphone", 5000, [this] { return clickWindowButton(QStringLiteral("🎵 ダイナミック")); });
+        const char* const steps[] = {"normal", "loud", "soft", "pop", "silence"};
+        for (const char* step : steps) {
+            const std::string name = step;
+            scenario_.pause("tour: prompt " + name, 400);
+            scenario_.add("tour: prompt shot " + name, 1000, shot(name + "_prompt"));
+            scenario_.add("tour: start " + name, 5000, [this] { return clickWindowButton(QStringLiteral("スタート")); });
+            scenario_.pause("tour: countdown " + name, 1200);
+            scenario_.add("tour: countdown shot " + name, 1000, shot(name + "_countdown"));
+            scenario_.pause("tour: measuring " + name, 2500);
+            scenario_.add("tour: measuring shot " + name, 1000, shot(name + "_measuring"));
+            scenario_.add("tour: " + name + " done", 10000, [this] {
+                return windowButton(QStringLiteral("次へ")) ? true : notYet("the Next button");
+            });
+            scenario_.add("tour: done shot " + name, 1000, shot(name + "_done"));
+            scenario_.add("tour: next after " + name, 5000, [this] { return clickWindowButton(QStringLiteral("次へ")); });
+        }
+        scenario_.add("tour: results shown", 15000, [this] {
+            return windowButton(QStringLiteral("🔧 おすすめ設定を適用")) ? true : notYet("the results page");
+        });
+        scenario_.pause("tour: results laid out", 500);
+        scenario_.add("tour: results shot", 1000, shot("results"));
+        scenario_.add("tour: apply", 5000, [this] { return clickWindowButton(QStringLiteral("🔧 おすすめ設定を適用")); });
+        scenario_.pause("tour: sound tab", 800);
+        scenario_.add("tour: sound shot", 1000, shot("sound_after_apply"));
+        for (int tab : {3, 4, 0}) {
+            scenario_.add("tour: tab " + std::to_string(tab), 2000, [this, tab] { return pressTab(tab); });
+            scenario_.pause("tour: tab shown " + std::to_string(tab), 500);
+            scenario_.add("tour: tab shot " + std::to_string(tab), 1000, shot("tab" + std::to_string(tab)));
+        }
+    }
+
+    QPushButton* windowButton(const QString& text) const
+    {
+        if (!window_)
+            return nullptr;
+        for (QPushButton* button : window_->findChildren<QPushButton*>())
+            if (button->isVisible() && button->text() == text)
+                return button;
+        return nullptr;
+    }
+
+    bool clickWindowButton(const QString& text)
+    {
+        QPushButton* button = windowButton(text);
+        if (!button)
+            return notYet("a button \"" + text.toStdString() + "\"");
+        clickLater(button);
+        return true;
+    }
+
+    // The tab bar's buttons are plain widgets that switch on a press.
+    bool pressTab(int index)
+    {
+        QList<QWidget*> tabs;
+        if (window_)
+            for (QWidget* label : window_->findChildren<QWidget*>(QStringLiteral("tabText")))
+                tabs << label->parentWidget();
+        if (index >= tabs.size())
+            return notYet("the tab bar");
+        QWidget* tab = tabs[index];
+        const QPointF centre(tab->width() / 2.0, tab->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, QPointF(tab->mapToGlobal(centre.toPoint())), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tab, &press);
+        return true;
+    }
+
     bool screenshot()
     {
         if (screenshotPath_.empty() || screenshotTaken_)
@@ -810,6 +902,8 @@ private:
 
     bool expectWindow_;
     std::string screenshotPath_;
+    std::string tourFolder_;
+    int tourShots_ = 0;
     bool screenshotTaken_ = false;
     Scenario scenario_;
     TickCounter ticks_;
@@ -849,7 +943,8 @@ bool obs_module_load(void)
     obs_register_source(&toneSourceInfo);
     const char* expect = std::getenv("KELVORA_PROBE_EXPECT");
     const char* shot = std::getenv("KELVORA_PROBE_SCREENSHOT");
-    probe = new Probe(!expect || std::strcmp(expect, "warning") != 0, shot ? shot : "");
+    const char* tour = std::getenv("KELVORA_PROBE_TOUR");
+    probe = new Probe(!expect || std::strcmp(expect, "warning") != 0, shot ? shot : "", tour ? tour : "");
     obs_frontend_add_event_callback(onFrontendEvent, nullptr);
     return true;
 }

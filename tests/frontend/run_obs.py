@@ -221,6 +221,8 @@ def main():
     parser.add_argument("--module", action="append", default=[])
     parser.add_argument("--out", required=True)
     parser.add_argument("--timeout", type=float, default=120.0)
+    parser.add_argument("--tour", help="a folder: walk the whole diagnosis in the window and take "
+                        "a screenshot at each page (for a look by eye)")
     args = parser.parse_args()
 
     obs = shutil.which(args.obs)
@@ -283,6 +285,9 @@ def main():
             "KELVORA_PROBE_EXPECT": "window" if args.role == "host" else "warning",
             "KELVORA_PROBE_SCREENSHOT": screenshot,
         })
+        if args.tour:
+            os.makedirs(args.tour, exist_ok=True)
+            env["KELVORA_PROBE_TOUR"] = os.path.abspath(args.tour)
         started = time.monotonic()
         with open(os.path.join(args.out, "obs-output.txt"), "wb") as output:
             process = subprocess.Popen([obs, "--multi", "--disable-missing-files-check", "--disable-updater"],

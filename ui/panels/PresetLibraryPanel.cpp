@@ -63,6 +63,8 @@ PresetLibraryPanel::PresetLibraryPanel(SettingsStore* store, const Look& look, c
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A host's theme (OBS Studio's own style sheet) would otherwise draw a box round the list.
+    scroll->setFrameShape(QFrame::NoFrame);
     listWidget = new QWidget;
     listWidget->setStyleSheet(QString::fromLatin1(kTransparent));
     listLayout = new QVBoxLayout(listWidget);
