@@ -261,6 +261,9 @@ private:
     std::array<BackgroundStar, kStarCount> stars{};
     QPixmap starShapePixmap;
     QPixmap starFramePixmap;
+    // Each star at its drawn size: the sizes never change, and scaling 24 pictures on
+    // every 16 ms repaint would cost the host's machine for nothing.
+    std::array<QPixmap, kStarCount> starPixmaps;
     QPixmap cloudSourcePixmap;
     std::array<CloudSprite, kCloudCount> clouds{};
     std::array<QPixmap, kCloudCount> cloudPixmaps;

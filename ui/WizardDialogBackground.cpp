@@ -17,6 +17,12 @@ void WizardDialog::loadBackgroundImages()
     starFramePixmap.load(resolveImagePath(QStringLiteral("starframe.png")));
     cloudSourcePixmap.load(resolveImagePath(QStringLiteral("view_cloud01_01.png")));
     layoutStars(stars, static_cast<float>(width()), static_cast<float>(height()));
+    for (size_t i = 0; i < stars.size(); ++i) {
+        const QPixmap& source = stars[i].kind == 0 ? starShapePixmap : starFramePixmap;
+        const int d = static_cast<int>(2.0f * stars[i].size);
+        if (!source.isNull())
+            starPixmaps[i] = source.scaled(d, d, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     // Without the cloud picture the clouds stay invisible; nothing else changes.
     if (cloudSourcePixmap.isNull())
         return;
@@ -52,14 +58,13 @@ void WizardDialog::paintEvent(QPaintEvent* event)
     glow.setColorAt(1.0, QColor(200, 248, 232, 0));
     p.fillRect(rect(), glow);
 
-    for (const BackgroundStar& star : stars) {
-        const QPixmap& source = star.kind == 0 ? starShapePixmap : starFramePixmap;
-        if (source.isNull())
+    for (size_t i = 0; i < stars.size(); ++i) {
+        const QPixmap& star = starPixmaps[i];
+        if (star.isNull())
             continue;
-        const int d = static_cast<int>(2.0f * star.size);
-        const QPixmap scaled = source.scaled(d, d, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p.setOpacity(star.opacity);
-        p.drawPixmap(static_cast<int>(star.x) - d / 2, static_cast<int>(star.y) - d / 2, scaled);
+        const int d = static_cast<int>(2.0f * stars[i].size);
+        p.setOpacity(stars[i].opacity);
+        p.drawPixmap(static_cast<int>(stars[i].x) - d / 2, static_cast<int>(stars[i].y) - d / 2, star);
     }
     for (size_t k = 0; k < clouds.size(); ++k) {
         const QPixmap& cloud = cloudPixmaps[k];
