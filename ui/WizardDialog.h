@@ -17,6 +17,7 @@
 #include "diagnosis/Evaluate.h"
 #include "diagnosis/WizardFlow.h"
 #include "settings/KeyAssignments.h"
+#include "settings/SettingsDocument.h"
 #include "ui/BackgroundScene.h"
 #include "ui/KeyBindingEngine.h"
 #include "ui/MetaTypes.h"
@@ -201,7 +202,8 @@ private:
     void onFxResetRequested();
     void onLoadAssignPresetRequested();
     void rememberPublished();
-    // Asks for a name; empty when the user cancels or enters only blanks.
+    // The reset question; true when answered Ok and the window is still there.
+    bool confirmReset();
     // The trimmed answer; empty when the user cancels or enters only blanks.
     QString askPresetName(const QString& title, const QString& label, const QString& initial);
     // Asks for a name (unless askFirst is false and `name` is the answer already) and
@@ -215,6 +217,9 @@ private:
     void onKeySlotPressed(int slot);
     void onKeySlotReleased(int slot);
     void applyKeyBinding(int slot);
+    // The first saved preset of that name, made current; false when there is none.
+    bool applySavedEffectPreset(const SettingsDocument& document, const std::string& name);
+    bool applySavedSoundFxPreset(const SettingsDocument& document, const std::string& name);
     void applyIdleBinding();
     void updateKeyIndicators();
     void updateKeyOverlay();

@@ -138,6 +138,27 @@ const Saved* findNamed(const std::vector<Saved>& list, const std::string& name)
 
 } // namespace
 
+bool WizardDialog::applySavedEffectPreset(const SettingsDocument& document, const std::string& name)
+{
+    const auto* saved = findNamed(document.presets, name);
+    if (!saved)
+        return false;
+    EffectPreset p = *saved;
+    p.active = true;
+    applyEffectPreset(p);
+    return true;
+}
+
+bool WizardDialog::applySavedSoundFxPreset(const SettingsDocument& document, const std::string& name)
+{
+    const auto* saved = findNamed(document.soundFxPresets, name);
+    if (!saved)
+        return false;
+    onSoundFxPresetLoaded(*saved);
+    return true;
+}
+
+// A name that matches no saved preset leaves that kind as it is.
 void WizardDialog::applyKeyBinding(int slot)
 {
     if (!state)
@@ -149,35 +170,22 @@ void WizardDialog::applyKeyBinding(int slot)
     if (binding.hasEffectPreset) {
         if (!state->effectChain.chainOn.load() && effectEnabled && !holdChainOff)
             state->effectChain.chainOn.store(true);
-        if (const auto* saved = findNamed(document.presets, binding.effectPresetName)) {
-            EffectPreset p = *saved;
-            p.active = true;
-            applyEffectPreset(p);
-        }
+        applySavedEffectPreset(document, binding.effectPresetName);
     }
-    if (binding.hasSoundFxPreset) {
-        if (const auto* saved = findNamed(document.soundFxPresets, binding.soundFxPresetName))
-            onSoundFxPresetLoaded(*saved);
-    }
+    if (binding.hasSoundFxPreset)
+        applySavedSoundFxPreset(document, binding.soundFxPresetName);
 }
 
 void WizardDialog::applyIdleBinding()
 {
     SettingsStore* settings = state ? store() : nullptr;
-    // Each kind on its own: a default binding may name one kind and leave the other to
-    // the presets in use before the first key.
+    // Each kind on its own, each from the file as it is then: a default binding may name
+    // one kind and leave the other to the presets in use before the first key.
     bool effectApplied = false;
     if (settings) {
         const SettingsDocument document = settings->load();
         const KeyBinding& idle = document.keyAssignments.defaultKey;
-        if (idle.hasEffectPreset) {
-            if (const auto* saved = findNamed(document.presets, idle.effectPresetName)) {
-                EffectPreset p = *saved;
-                p.active = true;
-                applyEffectPreset(p);
-                effectApplied = true;
-            }
-        }
+        effectApplied = idle.hasEffectPreset && applySavedEffectPreset(document, idle.effectPresetName);
     }
     if (!effectApplied && backupValid)
         applyEffectPreset(backupEffectPreset);
@@ -186,12 +194,7 @@ void WizardDialog::applyIdleBinding()
     if (settings) {
         const SettingsDocument document = settings->load();
         const KeyBinding& idle = document.keyAssignments.defaultKey;
-        if (idle.hasSoundFxPreset) {
-            if (const auto* saved = findNamed(document.soundFxPresets, idle.soundFxPresetName)) {
-                onSoundFxPresetLoaded(*saved);
-                fxApplied = true;
-            }
-        }
+        fxApplied = idle.hasSoundFxPreset && applySavedSoundFxPreset(document, idle.soundFxPresetName);
     }
     if (!fxApplied && backupValid)
         onSoundFxPresetLoaded(backupSoundFxPreset);

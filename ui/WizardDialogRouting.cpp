@@ -98,12 +98,17 @@ void WizardDialog::setEffectBypassed(bool bypassed)
     rememberPublished();
 }
 
-void WizardDialog::onSoundResetRequested()
+bool WizardDialog::confirmReset()
 {
     const QPointer<WizardDialog> alive(this);
-    const auto answer = QMessageBox::question(this, tr("Reset"), tr("Reset to defaults?"),
-                                              QMessageBox::Ok | QMessageBox::Cancel);
-    if (!alive || answer != QMessageBox::Ok)
+    const auto answer =
+        QMessageBox::question(this, tr("Reset"), tr("Reset to defaults?"), QMessageBox::Ok | QMessageBox::Cancel);
+    return alive && answer == QMessageBox::Ok;
+}
+
+void WizardDialog::onSoundResetRequested()
+{
+    if (!confirmReset())
         return;
     effectPanel->resetToDefaults();
     soundMeterPanel->setInputGain(0.0f);
@@ -145,10 +150,7 @@ void WizardDialog::setFxBypassed(bool bypassed)
 
 void WizardDialog::onFxResetRequested()
 {
-    const QPointer<WizardDialog> alive(this);
-    const auto answer = QMessageBox::question(this, tr("Reset"), tr("Reset to defaults?"),
-                                              QMessageBox::Ok | QMessageBox::Cancel);
-    if (!alive || answer != QMessageBox::Ok)
+    if (!confirmReset())
         return;
     soundFxPanel->resetToDefaults();
     fxMeterPanel->setInputGain(0.0f);
