@@ -30,6 +30,7 @@ set_tests_properties(plugin.HostModule PROPERTIES LABELS host TIMEOUT 120
   SKIP_REGULAR_EXPRESSION "no X display|cannot open X display")
 
 # The window in the real host: a Qt application of the module's Qt in the process.
+find_package(${KELVORA_QT} REQUIRED COMPONENTS Test)
 add_executable(plugin_window_tests ${CMAKE_CURRENT_LIST_DIR}/HostWindow_test.cpp)
 target_compile_options(plugin_window_tests PRIVATE ${KELVORA_WARNINGS})
 target_compile_definitions(plugin_window_tests PRIVATE

@@ -16,12 +16,15 @@ target_compile_definitions(ui_tests PRIVATE
   KELVORA_LUPDATE="$<TARGET_FILE:${KELVORA_QT}::lupdate>")
 target_link_libraries(ui_tests PRIVATE kelvora_ui kelvora_test_support ${KELVORA_QT}::Test GTest::gtest)
 add_dependencies(ui_tests kelvora_images)
+target_precompile_headers(ui_tests PRIVATE ${KELVORA_QT_PCH} <gtest/gtest.h> <QtTest/QTest>)
 gtest_discover_tests(ui_tests DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen
     # A second variable in ENVIRONMENT would need a list, which test discovery splits.
     ENVIRONMENT_MODIFICATION KELVORA_IMAGES_DIR=set:${KELVORA_IMAGES_DIR})
 
-add_executable(ui_render ${CMAKE_CURRENT_SOURCE_DIR}/ui/RenderControls.cpp)
+# The render tools are for a look by eye, not for the test run: built on request
+# (cmake --build <build> --target render_window), so CI does not pay for them.
+add_executable(ui_render EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/ui/RenderControls.cpp)
 target_compile_options(ui_render PRIVATE ${KELVORA_WARNINGS})
 target_link_libraries(ui_render PRIVATE kelvora_ui)
 
@@ -32,7 +35,7 @@ foreach(src ${ui_render_sources})
   get_filename_component(stem ${src} NAME_WE)
   string(REGEX REPLACE "^Render" "" stem ${stem})
   string(TOLOWER ${stem} stem)
-  add_executable(render_${stem} ${src} ${ui_built_images})
+  add_executable(render_${stem} EXCLUDE_FROM_ALL ${src} ${ui_built_images})
   target_compile_options(render_${stem} PRIVATE ${KELVORA_WARNINGS})
   target_compile_definitions(render_${stem} PRIVATE KELVORA_BUILD_IMAGES_DIR="${KELVORA_IMAGES_DIR}")
   add_dependencies(render_${stem} kelvora_images)
