@@ -10,6 +10,8 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Kelvora {
 
@@ -22,11 +24,38 @@ std::map<ObsFilterState*, QPointer<WizardDialog>>& dialogRegistry()
     return registry;
 }
 
-// Releases posted from other threads are delivered through this object, which lives on
-// the GUI thread; at unload its queue is flushed and it is deleted. The mutex only
-// guards the pointer between the destroy thread and the GUI thread, never the audio road.
-std::mutex bridgeMutex;
-QObject* bridge = nullptr;
+void releaseNow(ObsFilterState* state, const std::function<void()>& afterFree);
+
+struct PendingRelease {
+    ObsFilterState* state;
+    std::function<void()> afterFree;
+};
+
+// Releases from other threads wait in this queue; the destroy thread then asks the GUI
+// thread, through a queued call without arguments, to take them. The queue is handed over
+// under our own mutex rather than inside Qt's event, so the hand-off is one that a
+// thread checker can see. The mutex is held only to move entries, never while the host
+// or the audio road waits on anything.
+std::mutex pendingMutex;
+std::vector<PendingRelease> pendingReleases;
+class ReleaseBridge;
+ReleaseBridge* bridge = nullptr; // lives on the GUI thread; guarded by pendingMutex
+
+std::vector<PendingRelease> takePending()
+{
+    std::lock_guard lock(pendingMutex);
+    return std::exchange(pendingReleases, {});
+}
+
+class ReleaseBridge : public QObject {
+    Q_OBJECT
+public slots:
+    void drain()
+    {
+        for (const PendingRelease& release : takePending())
+            releaseNow(release.state, release.afterFree);
+    }
+};
 
 // A dialog of the window (a name prompt, a confirmation, a knob's number entry) runs its
 // own event loop with the slot that opened it waiting below; deleting the window then
@@ -100,30 +129,28 @@ void releaseFilterInstance(ObsFilterState* state, std::function<void()> afterFre
         releaseNow(state, afterFree);
         return;
     }
-    std::lock_guard lock(bridgeMutex);
+    std::lock_guard lock(pendingMutex);
     if (!bridge) {
-        bridge = new QObject;
+        bridge = new ReleaseBridge;
         bridge->moveToThread(app->thread());
     }
-    QMetaObject::invokeMethod(
-        bridge, [state, afterFree = std::move(afterFree)] { releaseNow(state, afterFree); },
-        Qt::QueuedConnection);
+    pendingReleases.push_back({state, std::move(afterFree)});
+    QMetaObject::invokeMethod(bridge, "drain", Qt::QueuedConnection);
 }
 
 void flushPendingReleases()
 {
     if (!hasUsableApplication())
         return;
-    QObject* pending = nullptr;
+    ReleaseBridge* done = nullptr;
     {
-        std::lock_guard lock(bridgeMutex);
-        pending = bridge;
-        bridge = nullptr;
+        std::lock_guard lock(pendingMutex);
+        done = std::exchange(bridge, nullptr);
     }
-    if (!pending)
-        return;
-    QCoreApplication::sendPostedEvents(pending, QEvent::MetaCall);
-    delete pending;
+    // Deleting the bridge drops its queued calls; the queue itself is emptied here.
+    delete done;
+    for (const PendingRelease& release : takePending())
+        releaseNow(release.state, release.afterFree);
 }
 
 WizardDialog* wizardWindowOf(ObsFilterState* state)
@@ -134,3 +161,5 @@ WizardDialog* wizardWindowOf(ObsFilterState* state)
 }
 
 } // namespace Kelvora
+
+#include "WindowRegistry.moc"
