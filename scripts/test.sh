@@ -15,12 +15,18 @@ mkdir -p "$root"
 
 in_x() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 
+# The builds that only test (the second Qt, the sanitizers) compile with light optimisation
+# and line tables only: a third less compile time on two cores, and reports still name
+# the file and line. The normal build keeps full optimisation for the benchmarks.
+quick_flags="-O1 -g1"
+
 echo "== builds: Qt 6 (everything) and Qt 5 (the UI, the module and their tests)"
 cmake -S "$here" -B "$root/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_QT_MAJOR=6 -DKELVORA_BENCH=ON \
   -DKELVORA_OTHER_QT_MODULE="$root/qt5/Kelvora.so" >/dev/null
 cmake --build "$root/normal" -j"$jobs"
 # Only what the core suites do not already cover: no benchmarks, no core test programs.
-cmake -S "$here" -B "$root/qt5" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_QT_MAJOR=5 -DKELVORA_BENCH=OFF \
+cmake -S "$here" -B "$root/qt5" -DKELVORA_QT_MAJOR=5 -DKELVORA_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$quick_flags -DNDEBUG" \
   -DKELVORA_OTHER_QT_MODULE="$root/normal/Kelvora.so" >/dev/null
 cmake --build "$root/qt5" -j"$jobs" --target ui_tests plugin_host_tests plugin_window_tests
 
@@ -35,22 +41,22 @@ in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$root/qt5' && ctest --output-on-
 # The sanitizer builds take the core suites and the host suites (the window opened in the
 # real libobs, ticking, its filter removed, the module unloaded); the widget suite's own
 # checks gain little there and would double the build.
-sanitized() { # build-dir build-type sanitizer
-  cmake -S "$here" -B "$1" -DCMAKE_BUILD_TYPE="$2" -DKELVORA_QT_MAJOR=6 -DKELVORA_SANITIZE="$3" \
-    -DKELVORA_BENCH=OFF -DKELVORA_WIDGET_TESTS=OFF >/dev/null
+sanitized() { # build-dir sanitizer
+  cmake -S "$here" -B "$1" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$quick_flags" \
+    -DKELVORA_QT_MAJOR=6 -DKELVORA_SANITIZE="$2" -DKELVORA_BENCH=OFF -DKELVORA_WIDGET_TESTS=OFF >/dev/null
   cmake --build "$1" -j"$jobs"
   in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$1' && ctest --output-on-failure -j$jobs -L 'core|host'"
 }
 
 echo "== core and the window in the host under AddressSanitizer + UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 sanitized "$root/asan" Debug address
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 sanitized "$root/asan" address
 
 echo "== core and the window in the host under ThreadSanitizer"
 # Qt starts its helper processes with a clone that shares this address space, which
 # ThreadSanitizer takes for a fork of a threaded process; the suppressions pass over the
 # uninstrumented Qt's own threads.
 TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$here/tests/sanitizers/tsan.supp" \
-  sanitized "$root/tsan" RelWithDebInfo thread
+  sanitized "$root/tsan" thread
 
 if [ -x "$here/scripts/fuzz.sh" ]; then
   echo "== fuzzing the settings reader"
