@@ -211,6 +211,19 @@ QHBoxLayout* row(int spacing)
     return layout;
 }
 
+// The whole-section switch sits in the section's header, so it stays reachable while the
+// section is folded.
+QCheckBox* headerOnCheck(CollapsibleSection* section, const QString& toolTip)
+{
+    auto* check = new QCheckBox(QStringLiteral("ON"), section->header);
+    check->setChecked(true);
+    check->setStyleSheet(QString::fromLatin1(kHeaderCheckStyle));
+    check->setToolTip(toolTip);
+    if (auto* headerLayout = qobject_cast<QHBoxLayout*>(section->header->layout()))
+        headerLayout->addWidget(check);
+    return check;
+}
+
 QLabel* latencyLabel(const char* richText, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -465,12 +478,7 @@ void EffectPanel::buildNoiseSection(QVBoxLayout* panelLayout)
 void EffectPanel::buildEqSection(QVBoxLayout* panelLayout)
 {
     eqSection = new CollapsibleSection(QStringLiteral("EQ / フィルター"), this);
-    eqOnCheck = new QCheckBox(QStringLiteral("ON"), eqSection->header);
-    eqOnCheck->setChecked(true);
-    eqOnCheck->setStyleSheet(QString::fromLatin1(kHeaderCheckStyle));
-    eqOnCheck->setToolTip(QStringLiteral("EQ全体のオン/オフ"));
-    if (auto* headerLayout = qobject_cast<QHBoxLayout*>(eqSection->header->layout()))
-        headerLayout->addWidget(eqOnCheck);
+    eqOnCheck = headerOnCheck(eqSection, QStringLiteral("EQ全体のオン/オフ"));
 
     // The body keeps the section's own tinted style.
     QWidget* body = eqSection->body;
@@ -569,12 +577,7 @@ void EffectPanel::buildEqSection(QVBoxLayout* panelLayout)
 void EffectPanel::buildCompSection(QVBoxLayout* panelLayout)
 {
     compSection = new CollapsibleSection(QStringLiteral("コンプレッサー / リミッター"), this);
-    compOnCheck = new QCheckBox(QStringLiteral("ON"), compSection->header);
-    compOnCheck->setChecked(true);
-    compOnCheck->setStyleSheet(QString::fromLatin1(kHeaderCheckStyle));
-    compOnCheck->setToolTip(QStringLiteral("コンプレッサー / リミッター全体のオン/オフ"));
-    if (auto* headerLayout = qobject_cast<QHBoxLayout*>(compSection->header->layout()))
-        headerLayout->addWidget(compOnCheck);
+    compOnCheck = headerOnCheck(compSection, QStringLiteral("コンプレッサー / リミッター全体のオン/オフ"));
 
     QWidget* body = compSection->body;
     body->setStyleSheet(QString::fromUtf8(kSectionBodyStyle));
