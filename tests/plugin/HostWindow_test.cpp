@@ -57,6 +57,18 @@ bool waitForDestroyedLines(size_t count)
     return true;
 }
 
+// Removes the filter and waits for its "filter destroyed" line and for its window to be
+// deleted; fails the test where either never comes.
+void removeFilterAndSeeWindowGo(Pipeline& pipeline, const QPointer<QDialog>& window)
+{
+    const size_t destroyed = countLine(kDestroyed);
+    pipeline.removeFilter();
+    ASSERT_TRUE(waitForDestroyedLines(destroyed + 1));
+    for (int i = 0; i < 100 && window; ++i)
+        QTest::qWait(5);
+    EXPECT_FALSE(window);
+}
+
 // The input fader of the meter panel on the tab shown, found through Qt's object tree as
 // a user would find it.
 QWidget* shownInputFader(QWidget* window)
@@ -152,12 +164,7 @@ TEST_F(HostWindow, TheButtonOpensOneWindowAndRaisesTheSameOneAgain)
     // Opening the window switched the sound-quality chain on.
     EXPECT_TRUE(pipeline.state().effectChain.chainOn.load());
 
-    const size_t destroyed = countLine(kDestroyed);
-    pipeline.removeFilter();
-    ASSERT_TRUE(waitForDestroyedLines(destroyed + 1));
-    for (int i = 0; i < 100 && window; ++i)
-        QTest::qWait(5);
-    EXPECT_FALSE(window);
+    removeFilterAndSeeWindowGo(pipeline, window);
 }
 
 // Audio flows and the window ticks on its own timer while the host destroys the filter
@@ -174,13 +181,8 @@ TEST_F(HostWindow, RemovingTheFilterWhileItsWindowIsOpenAndTicking)
         pipeline.run(voice, 480);
         QTest::qWait(16);
     }
-    const size_t destroyed = countLine(kDestroyed);
-    pipeline.removeFilter();
     // The window keeps ticking until the release reaches the GUI thread.
-    ASSERT_TRUE(waitForDestroyedLines(destroyed + 1));
-    for (int i = 0; i < 100 && window; ++i)
-        QTest::qWait(5);
-    EXPECT_FALSE(window);
+    removeFilterAndSeeWindowGo(pipeline, window);
 }
 
 // What the window published lives in the filter's own settings, which the host saves
