@@ -11,6 +11,7 @@
 #include "ui/panels/SoundFxPanel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(g_folder);
     const std::string language = argc > 2 ? argv[2] : "ja";
     g_languageAtStart = currentLanguage();
     setLanguage(language);
