@@ -154,15 +154,15 @@ SettingsDocument SettingsStore::load() noexcept
     }
 }
 
-// The settings file is never missing: the backup is made as a second name (or a copy) of
-// the current file, and the verified temporary file then replaces the settings file in
-// one rename. A kill at any point leaves the old or the new settings file in place.
 bool SettingsStore::fail(StoreError error, bool withSystemError) noexcept
 {
     failure_ = {error, withSystemError ? errno : 0};
     return false;
 }
 
+// The settings file is never missing: the backup is made as a second name (or a copy) of
+// the current file, and the verified temporary file then replaces the settings file in
+// one rename. A kill at any point leaves the old or the new settings file in place.
 bool SettingsStore::save(const SettingsDocument& document) noexcept
 {
     try {
