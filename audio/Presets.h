@@ -168,4 +168,10 @@ struct SoundFxPreset {
     std::array<int32_t, 5> effectOrder{0, 1, 2, 3, 4};
 };
 
+// Whether the sound-effects chain has anything to run.
+inline bool hasEffectOn(const SoundFxPreset& p) noexcept
+{
+    return p.pitch.enabled || p.reverb.enabled || p.delay.enabled || p.radio.enabled || p.mod.enabled;
+}
+
 } // namespace Kelvora

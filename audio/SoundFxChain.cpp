@@ -38,11 +38,6 @@ void applyGain(float* const* planes, int n, int frames, float db) noexcept
             planes[c][i] *= g;
 }
 
-bool anyEnabled(const SoundFxPreset& p) noexcept
-{
-    return p.pitch.enabled || p.reverb.enabled || p.delay.enabled || p.radio.enabled || p.mod.enabled;
-}
-
 } // namespace
 
 SoundFxChain::SoundFxChain() { handoff_.reset(SoundFxPreset{}); }
@@ -86,7 +81,7 @@ void SoundFxChain::process(float* const* planes, int planeCount, int frames) noe
     }
     const float inputGainDb = safeGainDb(p.inputGainDb);
 
-    if (!fxOn.load(std::memory_order_relaxed) || !anyEnabled(p)) {
+    if (!fxOn.load(std::memory_order_relaxed) || !hasEffectOn(p)) {
         // Bypassed: the meters still move, the input one as if the gain had applied.
         const float level = blockLevelDb(planes, n, frames);
         inLevelDb.store(level + inputGainDb, std::memory_order_relaxed);

@@ -124,9 +124,4 @@ std::optional<PublishedState> publishedStateFromJson(const std::string& text)
     return state;
 }
 
-bool hasEffectOn(const SoundFxPreset& p)
-{
-    return p.pitch.enabled || p.reverb.enabled || p.delay.enabled || p.radio.enabled || p.mod.enabled;
-}
-
 } // namespace Kelvora

@@ -25,7 +25,4 @@ std::string publishedStateToJson(const PublishedState& state);
 // No value for an empty, damaged or foreign text; the caller keeps its defaults then.
 std::optional<PublishedState> publishedStateFromJson(const std::string& text);
 
-// Whether the sound-effects chain has anything to run.
-bool hasEffectOn(const SoundFxPreset& preset);
-
 } // namespace Kelvora

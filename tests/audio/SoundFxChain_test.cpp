@@ -300,4 +300,15 @@ TEST(SoundFxChain, PublishingWhileProcessingIsRaceFree)
     EXPECT_EQ(chain->preset().name, "preset 399");
 }
 
+TEST(SoundFxPreset, AnyOfTheFiveEffectsCountsAsOn)
+{
+    EXPECT_FALSE(hasEffectOn(SoundFxPreset{}));
+    for (int i = 0; i < 5; ++i) {
+        SoundFxPreset p;
+        bool* flags[] = {&p.pitch.enabled, &p.reverb.enabled, &p.delay.enabled, &p.radio.enabled, &p.mod.enabled};
+        *flags[i] = true;
+        EXPECT_TRUE(hasEffectOn(p)) << i;
+    }
+}
+
 } // namespace

@@ -110,14 +110,3 @@ TEST(PublishedState, MissingExtrasKeepTheDefaults)
     EXPECT_TRUE(s->effectEnabled);
     EXPECT_TRUE(s->fxEnabled);
 }
-
-TEST(PublishedState, AnyOfTheFiveEffectsCountsAsOn)
-{
-    EXPECT_FALSE(hasEffectOn(SoundFxPreset{}));
-    for (int i = 0; i < 5; ++i) {
-        SoundFxPreset p;
-        bool* flags[] = {&p.pitch.enabled, &p.reverb.enabled, &p.delay.enabled, &p.radio.enabled, &p.mod.enabled};
-        *flags[i] = true;
-        EXPECT_TRUE(hasEffectOn(p)) << i;
-    }
-}
