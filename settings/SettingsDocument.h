@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kelvora {
@@ -53,5 +54,22 @@ std::optional<SettingsDocument> parseSettingsDocument(const std::string& json);
 
 // The document's JSON text (without the checksum line), keys sorted at every level.
 std::string serializeSettingsDocument(const SettingsDocument& doc);
+
+// The first entry of a saved list with that name, or null; names are meant to be unique,
+// and where a hand-edited file repeats one, the first counts everywhere.
+template <class Saved>
+const Saved* findNamed(const std::vector<Saved>& list, const std::string& name)
+{
+    for (const Saved& saved : list) {
+        if (saved.name == name)
+            return &saved;
+    }
+    return nullptr;
+}
+template <class Saved>
+Saved* findNamed(std::vector<Saved>& list, const std::string& name)
+{
+    return const_cast<Saved*>(findNamed(std::as_const(list), name));
+}
 
 } // namespace Kelvora

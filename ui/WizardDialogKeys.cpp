@@ -124,20 +124,6 @@ KeyBinding WizardDialog::readBinding(int slot) const
     return settings->load().keyAssignments.keys[static_cast<size_t>(slot)];
 }
 
-namespace {
-
-template <class Saved>
-const Saved* findNamed(const std::vector<Saved>& list, const std::string& name)
-{
-    for (const Saved& saved : list) {
-        if (saved.name == name)
-            return &saved;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 bool WizardDialog::applySavedEffectPreset(const SettingsDocument& document, const std::string& name)
 {
     const auto* saved = findNamed(document.presets, name);
@@ -178,7 +164,7 @@ void WizardDialog::applyKeyBinding(int slot)
 
 void WizardDialog::applyIdleBinding()
 {
-    SettingsStore* settings = state ? store() : nullptr;
+    SettingsStore* settings = store();
     // Each kind on its own, each from the file as it is then: a default binding may name
     // one kind and leave the other to the presets in use before the first key.
     bool effectApplied = false;

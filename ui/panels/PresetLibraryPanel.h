@@ -10,7 +10,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,11 +102,9 @@ protected:
     static void editFirstNamed(std::vector<Saved>& list, const std::string& savedName,
                                const std::string& name, const std::string& note)
     {
-        const auto it = std::find_if(list.begin(), list.end(),
-                                     [&](const Saved& s) { return s.name == savedName; });
-        if (it != list.end()) {
-            it->name = name;
-            it->description = note;
+        if (Saved* saved = findNamed(list, savedName)) {
+            saved->name = name;
+            saved->description = note;
         }
     }
 
