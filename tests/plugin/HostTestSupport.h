@@ -110,8 +110,25 @@ struct Capture {
     }
 };
 
+// libobs counts references with atomics the race checker cannot see. When its audio
+// thread drops a filter's last reference, nothing visible orders the test's last look at
+// the filter's state before the destroy on the host's destruction thread, and the checker
+// reports a race that libobs rules out. The filter's "destroy" signal, sent before its
+// state is freed, takes the lock the test passes through before letting go: the order
+// libobs keeps becomes visible to the checker.
+inline std::mutex lastLookBeforeDestroy;
+
+inline void onFilterDestroy(void*, calldata_t*)
+{
+    std::lock_guard lock(lastLookBeforeDestroy);
+}
+
 struct SourceRelease {
-    void operator()(obs_source_t* s) const { obs_source_release(s); }
+    void operator()(obs_source_t* s) const
+    {
+        { std::lock_guard lock(lastLookBeforeDestroy); }
+        obs_source_release(s);
+    }
 };
 using SourcePtr = std::unique_ptr<obs_source_t, SourceRelease>;
 
@@ -122,7 +139,10 @@ using DataPtr = std::unique_ptr<obs_data_t, DataRelease>;
 
 inline SourcePtr createFilter(const char* name = "Zumari test", obs_data_t* settings = nullptr)
 {
-    return SourcePtr(obs_source_create_private("kelvora_filter", name, settings));
+    SourcePtr filter(obs_source_create_private("kelvora_filter", name, settings));
+    if (filter)
+        signal_handler_connect(obs_source_get_signal_handler(filter.get()), "destroy", onFilterDestroy, nullptr);
+    return filter;
 }
 
 inline Kelvora::ObsFilterState* stateOf(obs_source_t* filter)
