@@ -19,43 +19,6 @@
 namespace {
 
 using namespace KelvoraBench;
-using Kelvora::SoundFxPreset;
-
-// Every effect on, with settings that keep each one busy: both pitch layers, tilt and
-// formant equaliser, a flanger (the costliest modulation), radio, echo and a reverb with
-// low cut and ducking.
-SoundFxPreset allFiveEffects()
-{
-    SoundFxPreset p;
-    p.inputGainDb = 2.0f;
-    p.outputGainDb = -1.0f;
-    auto& pitch = p.pitch;
-    pitch.enabled = true;
-    pitch.semitonesA = 4.0f;
-    pitch.formantShiftA = 0.3f;
-    pitch.wetMix = 0.9f;
-    pitch.layerBEnabled = true;
-    pitch.semitonesB = -5.0f;
-    pitch.mixAB = 0.4f;
-    pitch.formantEqEnabled = true;
-    for (auto& band : pitch.fband)
-        band.gainDb = 3.0f;
-    p.mod.enabled = true;
-    p.mod.type = static_cast<int32_t>(Kelvora::ModType::Flanger);
-    p.mod.depth = 0.7f;
-    p.mod.feedback = 0.5f;
-    p.radio.enabled = true;
-    p.radio.overdrive = 0.4f;
-    p.delay.enabled = true;
-    p.delay.timeMs = 220.0f;
-    p.delay.feedback = 0.4f;
-    p.reverb.enabled = true;
-    p.reverb.roomSize = 0.8f;
-    p.reverb.lowCutHz = 200.0f;
-    p.reverb.duckingAmount = 0.3f;
-    return p;
-}
-
 
 void BM_FxPitchTwoLayersWithFormants(benchmark::State& state)
 {
