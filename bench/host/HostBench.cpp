@@ -151,6 +151,7 @@ struct Configuration {
     std::vector<SourcePtr> filterSources;
     uint64_t timestamp = 0;
     std::vector<double> roundMicros; // CPU time per block, mean of each round
+    double changeDb = 0.0;           // differenceDb after the warm-up
     std::string missing;             // a filter type the host does not have
     bool ok() const { return input && missing.empty(); }
 };
@@ -344,8 +345,11 @@ int run(const Options& o)
         if (c.ok())
             push(c, planes, 0, o.warmupBlocks);
 
-    const double idleChange = differenceDb(list[kIdle], planes);
-    const double fullChange = differenceDb(list[kFullyOn], planes);
+    for (auto& c : list)
+        if (c.ok())
+            c.changeDb = differenceDb(c, planes);
+    const double idleChange = list[kIdle].changeDb;
+    const double fullChange = list[kFullyOn].changeDb;
 
     // Each round runs every configuration over the same stretch of the signal, starting
     // one place further down the list each time, so no row always follows the same one.
@@ -382,7 +386,9 @@ int run(const Options& o)
                 "median over rounds\n",
                 o.rounds, o.blocksPerRound);
     std::printf("host overhead (bare input, subtracted below): %.1f us per block\n\n", results[kBare].micros);
-    std::printf("%-46s %10s %8s %10s %10s\n", "configuration", "us/block", "IQR", "% of RT", "x idle");
+    // "change" is the level of output minus input against the input's, in dB ("none": bit
+    // for bit the input), to show that each configuration really works on the signal.
+    std::printf("%-46s %10s %8s %10s %10s %9s\n", "configuration", "us/block", "IQR", "% of RT", "x idle", "change");
     const double idle = results[kIdle].micros;
     for (size_t i = 1; i < n; ++i) {
         const auto& c = list[i];
@@ -391,8 +397,13 @@ int run(const Options& o)
             continue;
         }
         const auto& r = results[i];
-        std::printf("%-46s %10.1f %8.1f %9.2f%% %10.2f\n", c.name.c_str(), r.micros, r.spread,
-                    100.0 * r.micros / kBlockMicros, idle > 0.0 ? r.micros / idle : NAN);
+        char change[32];
+        if (std::isinf(c.changeDb))
+            std::snprintf(change, sizeof change, "none");
+        else
+            std::snprintf(change, sizeof change, "%+.1f dB", c.changeDb);
+        std::printf("%-46s %10.1f %8.1f %9.2f%% %10.2f %9s\n", c.name.c_str(), r.micros, r.spread,
+                    100.0 * r.micros / kBlockMicros, idle > 0.0 ? r.micros / idle : NAN, change);
     }
     std::printf("\n");
 
