@@ -220,7 +220,8 @@ double push(Configuration& c, const std::vector<std::vector<float>>& planes, siz
         obs_source_output_audio(c.input.get(), &block);
     }
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return 1e6 * static_cast<double>(end.tv_sec - start.tv_sec) + 1e-3 * static_cast<double>(end.tv_nsec - start.tv_nsec);
+    return 1e6 * static_cast<double>(end.tv_sec - start.tv_sec)
+           + 1e-3 * static_cast<double>(end.tv_nsec - start.tv_nsec);
 }
 
 // What leaves the configuration's filters for the first second of the signal, beside
@@ -393,7 +394,8 @@ int run(const Options& o)
     for (size_t i = 1; i < n; ++i) {
         const auto& c = list[i];
         if (!c.ok()) {
-            std::printf("%-46s %10s   (missing: %s)\n", c.name.c_str(), "-", c.missing.empty() ? "?" : c.missing.c_str());
+            std::printf("%-46s %10s   (missing: %s)\n", c.name.c_str(), "-",
+                        c.missing.empty() ? "could not be made" : c.missing.c_str());
             continue;
         }
         const auto& r = results[i];
