@@ -19,6 +19,22 @@ constexpr double kMaxCentreShare = 0.49;  // of the sample rate
 constexpr float kMaxEqGainDb = 60.0f;     // shelf and band gains
 constexpr float kMaxChainGainDb = 96.0f;  // input and output gain, clamped
 
+// Within the valid settings, the values the sections are made from are held where a
+// single-precision section stays stable and dies away once its input stops. Below 20 Hz
+// the poles crowd onto z = 1 and, stored as floats, land on or beyond the unit circle.
+// A q of 1e6 rounds a band's a2 to exactly 1: an undamped oscillator that keeps the
+// state it had when its coefficients changed and rings on through silence. Measured from
+// 20 Hz to 0.49 of the rate at 8 to 192 kHz with gains up to +-60 dB, a q in [0.1, 20]
+// keeps the poles of every band and of the high cut at least 5e-7 inside the unit circle
+// (2e-6 at 44.1 and 48 kHz, where the shelf keeps 1e-4); the slowest band at 48 kHz
+// (20 Hz, +60 dB, q 20) still falls by 60 dB in about 70 s. 20 is the editor's own limit.
+constexpr float kMinDesignHz = 20.0f;
+constexpr float kMinDesignQ = 0.1f;
+constexpr float kMaxDesignQ = 20.0f;
+
+double designHz(float hz) noexcept { return std::max(hz, kMinDesignHz); }
+double designQ(float q) noexcept { return std::clamp(q, kMinDesignQ, kMaxDesignQ); }
+
 bool validFrequency(float hz, double sampleRate) noexcept
 {
     return std::isfinite(hz) && hz > 0.0f && hz < kMaxCentreShare * sampleRate;
@@ -86,7 +102,9 @@ float blockLevelDb(const float* const* planes, int channels, int frames) noexcep
             acc += static_cast<double>(x[i]) * static_cast<double>(x[i]);
         sumRms += std::sqrt(acc / frames);
     }
-    return linearToDb(sumRms / channels);
+    // An infinite sample reads as the floor, as on the sound-effects chain's meters.
+    const double level = sumRms / channels;
+    return std::isfinite(level) ? linearToDb(level) : kFloorDb;
 }
 
 void applyGain(float* const* planes, int channels, int frames, float gainDb) noexcept
@@ -148,7 +166,7 @@ EffectPreset EffectChain::preset() const { return presets_.latest(); }
 
 void EffectChain::process(float* const* planes, int planeCount, int frames) noexcept
 {
-    int channels = planes ? std::min(planeCount, kMaxChannels) : 0;
+    int channels = planes ? std::clamp(planeCount, 0, kMaxChannels) : 0;
     for (int c = 0; c < channels; ++c)
         if (!planes[c])
             channels = c;
@@ -255,14 +273,14 @@ void EffectChain::updateEqCoefficients(const EqSettings& eq) noexcept
 {
     if (lowCutOn(eq, sampleRate_) && eq.lowCutHz != lowCutHzCache_) {
         for (auto& s : lowCut_) {
-            designHighPass<double>(s, eq.lowCutHz, sampleRate_);
+            designHighPass<double>(s, designHz(eq.lowCutHz), sampleRate_);
             s.z1 = 0.0f;
         }
         lowCutHzCache_ = eq.lowCutHz;
     }
     if (shelfOn(eq, sampleRate_) && (eq.highShelfHz != shelfHzCache_ || eq.highShelfGainDb != shelfGainCache_)) {
         for (auto& s : shelf_) {
-            designHighShelf<float>(s, eq.highShelfHz, eq.highShelfGainDb, sampleRate_);
+            designHighShelf<float>(s, designHz(eq.highShelfHz), eq.highShelfGainDb, sampleRate_);
             s.z1 = 0.0f;
         }
         shelfHzCache_ = eq.highShelfHz;
@@ -270,7 +288,7 @@ void EffectChain::updateEqCoefficients(const EqSettings& eq) noexcept
     }
     if (highCutOn(eq, sampleRate_) && (eq.highCutHz != highCutHzCache_ || eq.highCutQ != highCutQCache_)) {
         for (auto& s : highCut_) {
-            designLowPass<double>(s, eq.highCutHz, eq.highCutQ, sampleRate_);
+            designLowPass<double>(s, designHz(eq.highCutHz), designQ(eq.highCutQ), sampleRate_);
             s.z1 = 0.0f;
         }
         highCutHzCache_ = eq.highCutHz;
@@ -293,9 +311,8 @@ void EffectChain::runEqualiser(const EqSettings& eq, float* const* planes, int c
         any = any || bands[b];
         if (bands[b] && (nb.centerHz != bandHzCache_[b] || nb.gainDb != bandGainCache_[b] || nb.q != bandQCache_[b])) {
             // A band's state is kept across coefficient changes so a sweep does not click.
-            // A valid but vanishing q would overflow alpha in single precision.
             for (auto& s : band_[b])
-                designPeaking<float>(s, nb.centerHz, nb.gainDb, std::max(nb.q, 1e-3f), sampleRate_);
+                designPeaking<float>(s, designHz(nb.centerHz), nb.gainDb, designQ(nb.q), sampleRate_);
             bandHzCache_[b] = nb.centerHz;
             bandGainCache_[b] = nb.gainDb;
             bandQCache_[b] = nb.q;

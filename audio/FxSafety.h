@@ -18,10 +18,14 @@ inline void sanitize(float* data, int frames) noexcept
         data[i] = safeSample(data[i]);
 }
 
-// A filter corner that keeps the bilinear designs stable at any sample rate.
+// A filter corner that keeps the bilinear designs stable. Below the audio band the poles
+// crowd towards z = 1, and once stored as floats they land on or beyond the unit circle
+// (at 48 kHz already at 1 Hz): the section grows without input.
+constexpr float kMinCornerHz = 20.0f;
+
 inline float safeCornerHz(float hz, double sampleRate) noexcept
 {
-    return clampFinite(hz, 1.0f, static_cast<float>(0.49 * sampleRate), 1000.0f);
+    return clampFinite(hz, kMinCornerHz, static_cast<float>(0.49 * sampleRate), 1000.0f);
 }
 
 } // namespace Kelvora::fx

@@ -1,5 +1,7 @@
 #include "audio/EffectChain.h"
 
+#include "audio/DenormalGuard.h"
+
 #include "support/RealtimeGuard.h"
 #include "support/Signals.h"
 
@@ -307,6 +309,41 @@ TEST(EffectChain, ProcessesPlaneZeroForMonoBothForStereoAndLeavesFurtherPlanesAl
     }
 }
 
+TEST(EffectChain, PlaneCountBelowOneOrNoPlanesIsNothingToDo)
+{
+    EffectChain chain;
+    chain.prepare(kRate, kBlock);
+    chain.applyPreset(everythingOn());
+    std::vector<std::vector<float>> planes{sine(500.0, 0.3, kBlock), sine(700.0, 0.3, kBlock)};
+    const auto original = planes;
+    float* ptrs[2] = {planes[0].data(), planes[1].data()};
+    for (int count : {0, -1, std::numeric_limits<int>::min()}) {
+        chain.process(ptrs, count, kBlock);
+        EXPECT_EQ(planes, original) << count << " planes";
+        EXPECT_EQ(chain.inLevelDb.load(), -96.0f) << count << " planes";
+        EXPECT_EQ(chain.outLevelDb.load(), -96.0f) << count << " planes";
+    }
+    chain.process(nullptr, 2, kBlock);
+    EXPECT_EQ(chain.inLevelDb.load(), -96.0f);
+}
+
+TEST(EffectChain, MetersReadTheFloorAfterABlockHoldingAnInfiniteSample)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (bool on : {false, true})
+        for (float bad : {inf, -inf}) {
+            EffectChain chain;
+            chain.prepare(kRate, kBlock);
+            if (on)
+                chain.applyPreset(everythingOn());
+            std::vector<std::vector<float>> planes{sine(500.0, 0.3, kBlock), sine(500.0, 0.3, kBlock)};
+            planes[0][100] = bad;
+            run(chain, planes);
+            EXPECT_EQ(chain.inLevelDb.load(), -96.0f) << (on ? "on " : "off ") << bad;
+            EXPECT_EQ(chain.outLevelDb.load(), -96.0f) << (on ? "on " : "off ") << bad;
+        }
+}
+
 // ---- Equaliser responses ----
 
 TEST(EffectChain, EqualiserSectionsFollowTheAnalyticBiquadResponse)
@@ -499,6 +536,72 @@ TEST(EffectChain, InvalidFilterSettingsSwitchTheirSectionOff)
         p.eq.notchBands[3] = {true, 1000, -12, 4};
         chain.applyPreset(p);
         EXPECT_NEAR(measuredGainDb(chain, 1000), -12.0, 0.02) << tc.name;
+    }
+}
+
+TEST(EffectChain, NoEqualiserSectionRingsOnOnceItsInputStops)
+{
+    // Stored bands are read without clamps. Whatever a section is given, a burst followed
+    // by silence must die away, also when the coefficients change under a ringing state.
+    // Each case gets about twice the time it was measured to need from a loud burst down
+    // to -100 dBFS. The slowest of all is a band held at the lowest corner with +60 dB
+    // and the highest q: a resonance 1 Hz wide that takes some 70 s.
+    using Kelvora::EqSettings;
+    using Kelvora::NotchBand;
+    struct Case {
+        const char* name;
+        std::function<void(EqSettings&)> during; // while the burst plays
+        std::function<void(EqSettings&)> after;  // from the first silent block on
+        double seconds;
+    };
+    auto band = [](NotchBand b) { return [b](EqSettings& eq) { eq.notchBands[2] = b; }; };
+    const std::vector<Case> cases{
+        {"band q 1e6", band({true, 1000, 12, 1e6f}), nullptr, 1},
+        {"band turned to q 1e6 while ringing", band({true, 1000, 12, 2}), band({true, 1000, 12, 1e6f}), 1},
+        {"band q 1e30 near the top", band({true, 23500, 60, 1e30f}), nullptr, 10},
+        {"band q 1e-30 cutting 60 dB", band({true, 1000, -60, 1e-30f}), nullptr, 1},
+        {"band q 1e-30 cutting 60 dB low down", band({true, 1e-3f, -60, 1e-30f}), nullptr, 20},
+        {"band at 1 mHz lifting 60 dB", band({true, 1e-3f, 60, 4}), nullptr, 40},
+        {"band at the lowest corner, +60 dB, q 1e6", band({true, 20, 12, 2}), band({true, 20, 60, 1e6f}), 120},
+        {"low cut at 1 mHz", [](auto& eq) { eq.lowCutEnabled = true, eq.lowCutHz = 1e-3f; }, nullptr, 1},
+        {"shelf at 1 mHz lifting 60 dB",
+         [](auto& eq) { eq.highShelfEnabled = true, eq.highShelfHz = 1e-3f, eq.highShelfGainDb = 60; }, nullptr, 1},
+        {"shelf at 1 mHz cutting 60 dB",
+         [](auto& eq) { eq.highShelfEnabled = true, eq.highShelfHz = 1e-3f, eq.highShelfGainDb = -60; }, nullptr, 3},
+        {"high cut at 1 mHz, q 1e6",
+         [](auto& eq) { eq.highCutEnabled = true, eq.highCutHz = 1e-3f, eq.highCutQ = 1e6f; }, nullptr, 5},
+        {"high cut near the top, q 1e6",
+         [](auto& eq) { eq.highCutEnabled = true, eq.highCutHz = 23500, eq.highCutQ = 1e6f; }, nullptr, 1},
+    };
+    Kelvora::DenormalGuard ftz; // as the host's audio callback runs
+    for (const auto& tc : cases) {
+        EffectChain chain;
+        chain.prepare(kRate, kBlock);
+        EffectPreset p = activePreset();
+        p.eq.enabled = true;
+        tc.during(p.eq);
+        chain.applyPreset(p);
+        std::vector<std::vector<float>> burst{whiteNoise(0.5, static_cast<int>(kRate / 4), 5)};
+        run(chain, burst);
+        if (tc.after) {
+            tc.after(p.eq);
+            chain.applyPreset(p);
+        }
+        const int block = 4800;
+        const long blocks = static_cast<long>(tc.seconds * kRate) / block;
+        std::vector<float> silence(block);
+        float* plane = silence.data();
+        float tailPeak = 0.0f;
+        bool finite = true;
+        for (long b = 0; b < blocks; ++b) {
+            std::fill(silence.begin(), silence.end(), 0.0f);
+            chain.process(&plane, 1, block);
+            finite = finite && allFinite(silence);
+            if (b == blocks - 1)
+                tailPeak = peakAbs(silence); // the last 100 ms
+        }
+        EXPECT_TRUE(finite) << tc.name;
+        EXPECT_LT(tailPeak, 1e-5f) << tc.name << ": still ringing after " << tc.seconds << " s";
     }
 }
 

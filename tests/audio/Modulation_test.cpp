@@ -97,6 +97,25 @@ TEST(Modulation, FlangerAtZeroDepthDelaysByATenthOfAMillisecond)
     EXPECT_NEAR(out.data[0][6], 0.0f, 1e-6f);
 }
 
+TEST(Modulation, FlangerNeverReadsTheSlotAboutToBeWritten)
+{
+    // Below 10 kHz a tenth of a millisecond is under one sample. Reading the slot about to
+    // be written would return the input of a whole line earlier: a ghost echo after 4800
+    // samples. The shortest delay is one sample instead.
+    for (double rate : {8000.0, 1000.0}) {
+        Modulation m;
+        m.prepare(rate);
+        Planes sig = dual(impulse(3 * Modulation::kFlangerLength));
+        const ModSettings s = mod(ModType::Flanger, 1.0f, 0.0f, 0.0f, 1.0f);
+        inBlocks(sig, 480, [&](float* const* p, int c, int f) { m.process(p, c, f, s); });
+        for (const auto& v : sig.data) {
+            EXPECT_NEAR(v[0], 0.5f, 1e-6f) << rate;
+            EXPECT_NEAR(v[1], 0.5f, 1e-6f) << rate;
+            EXPECT_EQ(peakAbs(v, 2), 0.0f) << rate;
+        }
+    }
+}
+
 TEST(Modulation, FlangerFeedbackIsLimitedSoItNeverRingsForever)
 {
     auto run = [](float feedback) {

@@ -43,6 +43,14 @@ double levelDb(Planes& p)
     return 20.0 * std::log10(std::sqrt(sum / static_cast<double>(n)));
 }
 
+void modulationOn(SoundFxPreset& p, Kelvora::ModType type)
+{
+    p.mod.enabled = true;
+    p.mod.type = static_cast<int32_t>(type);
+    p.mod.depth = 0.7f;
+    p.mod.wetMix = 0.6f;
+}
+
 SoundFxPreset everyEffectOn()
 {
     SoundFxPreset p;
@@ -261,6 +269,120 @@ TEST(SoundFxChain, EmptyBlockMetersSilence)
     Planes p(2, 0);
     chain->process(p.planes(), 2, 0);
     chain->process(nullptr, 0, 480);
+    EXPECT_EQ(chain->inLevelDb.load(), -96.0f);
+    EXPECT_EQ(chain->outLevelDb.load(), -96.0f);
+}
+
+TEST(SoundFxChain, StoredValuesOutsideTheirRangeSoundAsTheNearestValidOne)
+{
+    // Stored presets reach the chain unclamped. Each hostile value must sound exactly as
+    // the edge of its range does, so a real voice stays bounded and finite.
+    using Field = float& (*)(SoundFxPreset&);
+    using Setup = void (*)(SoundFxPreset&);
+    struct Case {
+        const char* what;
+        Setup setup;
+        Field field;
+        float hostile;
+        float actsAs;
+    };
+    const Setup pitchLayers = [](SoundFxPreset& p) {
+        p.pitch.enabled = true;
+        p.pitch.semitonesA = 5.0f;
+        p.pitch.layerBEnabled = true;
+        p.pitch.semitonesB = -7.0f;
+        p.pitch.wetMix = 0.7f;
+    };
+    const Setup chorus = [](SoundFxPreset& p) { modulationOn(p, Kelvora::ModType::Chorus); };
+    const Setup flanger = [](SoundFxPreset& p) { modulationOn(p, Kelvora::ModType::Flanger); };
+    const Setup tremolo = [](SoundFxPreset& p) { modulationOn(p, Kelvora::ModType::Tremolo); };
+    const Setup delay = [](SoundFxPreset& p) {
+        p.delay.enabled = true;
+        p.delay.timeMs = 20.0f;
+        p.delay.feedback = 0.5f;
+    };
+    const Setup reverb = [](SoundFxPreset& p) {
+        p.reverb.enabled = true;
+        p.reverb.wetMix = 0.5f;
+        p.reverb.duckingAmount = 0.5f;
+    };
+    const Setup radio = [](SoundFxPreset& p) { p.radio.enabled = true; };
+    const Setup formantEq = [](SoundFxPreset& p) {
+        p.pitch.enabled = true;
+        p.pitch.formantEqEnabled = true;
+        p.pitch.fband[0] = {20.0f, 24.0f, 10.0f};
+    };
+    const Field mixAB = [](SoundFxPreset& p) -> float& { return p.pitch.mixAB; };
+    const Field pitchWet = [](SoundFxPreset& p) -> float& { return p.pitch.wetMix; };
+    const Field modWet = [](SoundFxPreset& p) -> float& { return p.mod.wetMix; };
+    const Field modDepth = [](SoundFxPreset& p) -> float& { return p.mod.depth; };
+    const Field delayWet = [](SoundFxPreset& p) -> float& { return p.delay.wetMix; };
+    const Field reverbWet = [](SoundFxPreset& p) -> float& { return p.reverb.wetMix; };
+    const Field ducking = [](SoundFxPreset& p) -> float& { return p.reverb.duckingAmount; };
+    const Field radioLowCut = [](SoundFxPreset& p) -> float& { return p.radio.lowCutHz; };
+    const Field radioHighCut = [](SoundFxPreset& p) -> float& { return p.radio.highCutHz; };
+    const Field formantHz = [](SoundFxPreset& p) -> float& { return p.pitch.fband[0].hz; };
+    std::vector<Case> cases;
+    const struct {
+        const char* what;
+        Setup setup;
+        Field field;
+    } shares[] = {
+        {"pitch A:B mix", pitchLayers, mixAB},   {"pitch wet mix", pitchLayers, pitchWet},
+        {"chorus wet mix", chorus, modWet},      {"flanger wet mix", flanger, modWet},
+        {"tremolo wet mix", tremolo, modWet},    {"tremolo depth", tremolo, modDepth},
+        {"delay wet mix", delay, delayWet},      {"reverb wet mix", reverb, reverbWet},
+        {"reverb ducking", reverb, ducking},
+    };
+    for (const auto& s : shares) {
+        cases.push_back({s.what, s.setup, s.field, 1e30f, 1.0f});
+        cases.push_back({s.what, s.setup, s.field, -1e30f, 0.0f});
+    }
+    // Filter corners below the audio band: single-precision sections there sit on or
+    // beyond the unit circle and grow without input.
+    cases.push_back({"radio low cut", radio, radioLowCut, 1.0f, 20.0f});
+    cases.push_back({"radio high cut", radio, radioHighCut, 1.0f, 20.0f});
+    cases.push_back({"formant band centre", formantEq, formantHz, 1.0f, 20.0f});
+
+    const Planes voice = dual(speechLike(9600));
+    auto render = [&](const Case& k, float value) {
+        auto chain = makeChain();
+        SoundFxPreset p;
+        k.setup(p);
+        k.field(p) = value;
+        chain->applyPreset(p);
+        Planes out = voice;
+        run(*chain, out);
+        return out;
+    };
+    for (const Case& k : cases) {
+        Planes hostile = render(k, k.hostile);
+        ASSERT_TRUE(allFinite(hostile)) << k.what << " " << k.hostile;
+        EXPECT_LT(peakAbs(hostile.data[0]), 4.0f) << k.what << " " << k.hostile;
+        EXPECT_EQ(hostile.data, render(k, k.actsAs).data) << k.what << " " << k.hostile << " acts as " << k.actsAs;
+    }
+}
+
+TEST(SoundFxChain, NullPlaneEndsThePlanes)
+{
+    const auto left = speechLike(4800);
+    Planes monoRef({left});
+    {
+        auto chain = makeChain();
+        chain->applyPreset(everyEffectOn());
+        run(*chain, monoRef);
+    }
+    auto chain = makeChain();
+    chain->applyPreset(everyEffectOn());
+    std::vector<float> plane = left;
+    for (int at = 0; at < 4800; at += 480) {
+        float* p[2] = {plane.data() + at, nullptr};
+        chain->process(p, 2, 480);
+    }
+    EXPECT_EQ(plane, monoRef.data[0]);
+
+    float* none[2] = {nullptr, plane.data()};
+    chain->process(none, 2, 480);
     EXPECT_EQ(chain->inLevelDb.load(), -96.0f);
     EXPECT_EQ(chain->outLevelDb.load(), -96.0f);
 }

@@ -41,6 +41,22 @@ struct Planes {
 inline Planes stereo(const std::vector<float>& left, const std::vector<float>& right) { return Planes({left, right}); }
 inline Planes dual(const std::vector<float>& both) { return Planes({both, both}); }
 
+// A voiced, syllable-like signal: a 140 Hz buzz with its first harmonics and a little
+// breath noise, switched on and off four times a second; peaks near 0.5.
+inline std::vector<float> speechLike(int frames, double sampleRate = 48000.0)
+{
+    std::vector<float> v = whiteNoise(0.03, frames, 21);
+    for (int i = 0; i < frames; ++i) {
+        const double t = i / sampleRate;
+        const double syllable = std::max(0.0, std::sin(2.0 * kPi * 4.0 * t));
+        double buzz = 0.0;
+        for (int h = 1; h <= 5; ++h)
+            buzz += std::sin(2.0 * kPi * 140.0 * h * t) / h;
+        v[static_cast<size_t>(i)] = static_cast<float>((v[static_cast<size_t>(i)] + 0.2 * buzz) * syllable);
+    }
+    return v;
+}
+
 // Runs `fn(planes, channels, frames)` over the signal in blocks of `block` frames.
 template <typename Fn>
 void inBlocks(Planes& signal, int block, Fn&& fn)
