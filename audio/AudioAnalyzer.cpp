@@ -63,6 +63,8 @@ void AudioAnalyzer::prepare(double sampleRate)
         ebur128_destroy(&loudness_);
     // A failed init leaves loudness at -70; every other measurement still runs.
     loudness_ = ebur128_init(1, static_cast<unsigned long>(std::lround(sampleRate_)), kLoudnessMode);
+    loudnessInterval_ = std::max(1, static_cast<int>(sampleRate_ / 10.0));
+    samplesSinceLoudness_ = loudnessInterval_; // the first chunk asks at once
 
     peakHold_ = 0.0f;
     history_.fill(kFloorDb);
@@ -200,12 +202,18 @@ void AudioAnalyzer::finishChunk(const Chunk& chunk) noexcept
     highBandDb_.store(linearToDb(std::sqrt(highMs)), std::memory_order_relaxed);
     clipped_.store(chunk.clipped, std::memory_order_relaxed);
 
+    // Asked when one more chunk of this size would leave the published value older than
+    // 100 ms of audio: every 10 blocks of 480 frames at 48 kHz, every 9 chunks of 512.
     if (loudness_) {
-        double lufs = kFloorLufs;
-        if (ebur128_loudness_shortterm(loudness_, &lufs) != EBUR128_SUCCESS || !(lufs >= kFloorLufs))
-            lufs = kFloorLufs; // also the library's minus infinity for silence
-        shortTermLufs_.store(static_cast<float>(std::min(lufs, static_cast<double>(kMaxLufs))),
-                             std::memory_order_relaxed);
+        samplesSinceLoudness_ += n;
+        if (samplesSinceLoudness_ > loudnessInterval_ - n) {
+            samplesSinceLoudness_ = 0;
+            double lufs = kFloorLufs;
+            if (ebur128_loudness_shortterm(loudness_, &lufs) != EBUR128_SUCCESS || !(lufs >= kFloorLufs))
+                lufs = kFloorLufs; // also the library's minus infinity for silence
+            shortTermLufs_.store(static_cast<float>(std::min(lufs, static_cast<double>(kMaxLufs))),
+                                 std::memory_order_relaxed);
+        }
     }
 
     newSamples_ += n;

@@ -7,6 +7,10 @@
 // once per analysed chunk; snapshot() runs on the GUI thread and loads them field by
 // field, so one snapshot may mix two successive chunks. prepare() runs on the GUI
 // thread while the audio thread is not feeding.
+//
+// The short-term loudness is the exception to once per chunk: asking the library for it
+// sums the whole 3 s window again, so it is asked at most every 100 ms of audio (the
+// refresh rate a short-term meter needs) and the published value waits in between.
 
 #include "audio/AudioMetrics.h"
 #include "audio/Biquad.h"
@@ -61,6 +65,8 @@ private:
     Biquad lowBand_;  // low-pass 500 Hz
     Biquad highBand_; // high-pass 4000 Hz
     ebur128_state* loudness_ = nullptr;
+    int loudnessInterval_ = 4800;  // samples in 100 ms
+    int samplesSinceLoudness_ = 0; // analysed since the last loudness query
 
     // Samples of the piece being analysed: made safe (finite, bounded) so that no
     // filter or loudness state can be poisoned by bad audio.

@@ -3,12 +3,15 @@
 #include "support/RealtimeGuard.h"
 #include "support/Signals.h"
 
+#include <ebur128.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,128 @@ TEST(AudioAnalyzer, LowestSpectrumBandsAreEmptyAtCommonRates)
                 EXPECT_EQ(m.spectrumDb[static_cast<size_t>(b)], -96.0f) << rate << " band " << b;
             else
                 EXPECT_GT(m.spectrumDb[static_cast<size_t>(b)], -60.0f) << rate << " band " << b;
+        }
+    }
+}
+
+// Syllables: bursts of a voiced tone (150 Hz and harmonics) and a little breath noise,
+// 80 to 350 ms long, at levels from -40 to -6 dBFS, with pauses of 30 to 400 ms.
+std::vector<float> speechLike(int frames, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<float> v(static_cast<size_t>(frames), 0.0f);
+    int at = 0;
+    while (at < frames) {
+        const int burst = static_cast<int>((0.08 + 0.27 * u(rng)) * kRate);
+        const double gain = std::pow(10.0, (-40.0 + 34.0 * u(rng)) / 20.0);
+        for (int i = 0; i < burst && at + i < frames; ++i) {
+            const double t = (at + i) / kRate;
+            const double envelope = std::sin(kPi * i / burst);
+            double x = 0.0;
+            for (int h = 1; h <= 6; ++h)
+                x += std::sin(2.0 * kPi * 150.0 * h * t) / h;
+            x += 0.1 * (2.0 * u(rng) - 1.0);
+            v[static_cast<size_t>(at + i)] = static_cast<float>(gain * envelope * x);
+        }
+        at += burst + static_cast<int>((0.03 + 0.37 * u(rng)) * kRate);
+    }
+    return v;
+}
+
+// Steps of 0.7 s through loud, quiet and silent levels of a 1 kHz tone.
+std::vector<float> stepped(int frames)
+{
+    const double levelsDb[] = {-10, -40, -96, -3, -25, -96, -60, -15};
+    std::vector<float> v = sine(1000, 1.0, frames);
+    const int step = static_cast<int>(0.7 * kRate);
+    for (int i = 0; i < frames; ++i) {
+        const double db = levelsDb[(i / step) % 8];
+        v[static_cast<size_t>(i)] *= db <= -96 ? 0.0f : static_cast<float>(std::pow(10.0, db / 20.0));
+    }
+    return v;
+}
+
+TEST(AudioAnalyzer, ShortTermLoudnessIsTheLibrarysAnswerAtMost100msOfAudioOld)
+{
+    // A reference asks the library after every chunk the analyser measures (the mean of
+    // the two planes, at most 512 frames). The analyser asks less often, so its value
+    // must be exactly one of the reference's answers, from less than 100 ms of audio ago:
+    // the refresh rate EBU Tech 3341 sets for a short-term meter. Between refreshes the
+    // value may differ from the current answer by however much the loudness moved in
+    // that time; the largest such difference is printed for each case.
+    const int frames = static_cast<int>(8 * kRate);
+    const int interval = static_cast<int>(kRate / 10);
+    struct Case {
+        const char* name;
+        std::vector<float> left, right;
+    };
+    const std::vector<Case> cases{
+        {"speech-like", speechLike(frames, 3), speechLike(frames, 4)},
+        {"stepped", stepped(frames), stepped(frames)},
+        {"silent", constant(0, frames), constant(0, frames)},
+    };
+    for (const auto& tc : cases) {
+        for (int block : {480, 1024}) {
+            SCOPED_TRACE(std::string(tc.name) + ", blocks of " + std::to_string(block));
+            auto a = prepared();
+            ebur128_state* ref = ebur128_init(1, 48000, EBUR128_MODE_S);
+            ASSERT_NE(ref, nullptr);
+            struct Answer {
+                int64_t end; // samples analysed when it was given
+                float lufs;
+            };
+            std::vector<Answer> answers{{0, -70.0f}}; // nothing heard yet
+            int64_t heard = 0;
+            double largestDiff = 0.0, largestSettledDiff = 0.0; // the latter once 3 s are heard
+            int refreshes = 0;
+            float last = -70.0f;
+            std::vector<float> mono(512);
+            for (int at = 0; at < frames; at += block) {
+                const int n = std::min(block, frames - at);
+                for (int c = 0; c < n; c += 512) {
+                    const int m = std::min(512, n - c);
+                    for (int i = 0; i < m; ++i)
+                        mono[static_cast<size_t>(i)] = (tc.left[static_cast<size_t>(at + c + i)] +
+                                                        tc.right[static_cast<size_t>(at + c + i)]) * 0.5f;
+                    ebur128_add_frames_float(ref, mono.data(), static_cast<size_t>(m));
+                    double lufs = -70.0;
+                    if (ebur128_loudness_shortterm(ref, &lufs) != EBUR128_SUCCESS || !(lufs >= -70.0))
+                        lufs = -70.0;
+                    heard += m;
+                    answers.push_back({heard, static_cast<float>(std::min(lufs, 4.0))});
+                }
+                float* planes[2] = {const_cast<float*>(tc.left.data()) + at, const_cast<float*>(tc.right.data()) + at};
+                a->feed(planes, 2, n);
+
+                const float shown = a->snapshot().shortTermLufs;
+                refreshes += shown != last;
+                last = shown;
+                const double diff = std::fabs(double(shown) - answers.back().lufs);
+                largestDiff = std::max(largestDiff, diff);
+                if (heard > 3 * kRate)
+                    largestSettledDiff = std::max(largestSettledDiff, diff);
+                auto match = answers.rend();
+                for (auto it = answers.rbegin(); it != answers.rend() && heard - it->end < interval; ++it) {
+                    if (it->lufs == shown) {
+                        match = it;
+                        break;
+                    }
+                }
+                ASSERT_NE(match, answers.rend())
+                    << "at " << heard << " samples the analyser shows " << shown
+                    << " LUFS, which the library did not answer in the last 100 ms (now "
+                    << answers.back().lufs << ")";
+            }
+            ebur128_destroy(&ref);
+            if (std::string(tc.name) != "silent") {
+                EXPECT_GT(refreshes, 8 * 10 / 2) << "the value follows the signal";
+            }
+            std::printf("[ loudness ] %s, blocks of %d: largest difference from a query per chunk %.3f LU,"
+                        " %.3f LU once the window is full\n",
+                        tc.name, block, largestDiff, largestSettledDiff);
+            RecordProperty(std::string(tc.name) + "_" + std::to_string(block) + "_largest_lu",
+                           std::to_string(largestDiff));
         }
     }
 }
