@@ -20,10 +20,9 @@ constexpr float kMaxLufs = 4.0f;
 // Samples beyond +60 dBFS are no audio; bounding them keeps every float state finite.
 constexpr float kMaxSample = 1000.0f;
 
-constexpr int kLoudnessMode = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I
-                              // keeps the integrated state a fixed histogram instead of a
-                              // list that grows on the audio thread for ever
-                              | EBUR128_MODE_HISTOGRAM;
+// Short-term (and with it momentary) only: nothing reads an integrated loudness, and its
+// mode would sum a 400 ms gating block every 100 ms on the audio thread for nothing.
+constexpr int kLoudnessMode = EBUR128_MODE_S;
 
 // Makes one sample safe to analyse; reports whether it was not.
 inline bool sanitize(float& x) noexcept
