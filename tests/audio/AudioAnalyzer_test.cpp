@@ -310,14 +310,20 @@ std::vector<float> stepped(int frames)
     return v;
 }
 
-TEST(AudioAnalyzer, ShortTermLoudnessIsTheLibrarysAnswerAtMost100msOfAudioOld)
+float clampedLufs(double lufs) { return static_cast<float>(std::min(std::max(lufs, -70.0), 4.0)); }
+
+TEST(AudioAnalyzer, ShortTermLoudnessIsTheLibrarysAnswerAtTheLast100msBoundary)
 {
-    // A reference asks the library after every chunk the analyser measures (the mean of
-    // the two planes, at most 512 frames). The analyser asks less often, so its value
-    // must be exactly one of the reference's answers, from less than 100 ms of audio ago:
-    // the refresh rate EBU Tech 3341 sets for a short-term meter. Between refreshes the
-    // value may differ from the current answer by however much the loudness moved in
-    // that time; the largest such difference is printed for each case.
+    // A reference is fed what the analyser hears (the mean of the two planes, in chunks
+    // of at most 512 frames) and asks the library for the short-term loudness after every
+    // chunk and at every 100 ms of audio. After each block the analyser must show the
+    // answer at the last 100 ms boundary: never older than 100 ms of audio, the refresh
+    // rate EBU Tech 3341 sets for a short-term meter. It builds that value from the
+    // library's 100 ms block energies rather than the library's one sum over 3 s, so the
+    // two agree to rounding: 1e-5 LU allows the float it is published as (2^-17 LU near
+    // -70 LUFS) and nothing a reader could see. Between boundaries the value may differ
+    // from the per-chunk answer by however much the loudness moved; the largest such
+    // difference is printed for each case.
     const int frames = static_cast<int>(8 * kRate);
     const int interval = static_cast<int>(kRate / 10);
     struct Case {
@@ -335,13 +341,15 @@ TEST(AudioAnalyzer, ShortTermLoudnessIsTheLibrarysAnswerAtMost100msOfAudioOld)
             auto a = prepared();
             ebur128_state* ref = ebur128_init(1, 48000, EBUR128_MODE_S);
             ASSERT_NE(ref, nullptr);
-            struct Answer {
-                int64_t end; // samples analysed when it was given
-                float lufs;
+            const auto ask = [&] {
+                double lufs = -70.0;
+                if (ebur128_loudness_shortterm(ref, &lufs) != EBUR128_SUCCESS || !(lufs >= -70.0))
+                    lufs = -70.0;
+                return lufs;
             };
-            std::vector<Answer> answers{{0, -70.0f}}; // nothing heard yet
             int64_t heard = 0;
-            double largestDiff = 0.0, largestSettledDiff = 0.0; // the latter once 3 s are heard
+            double atBoundary = -70.0, atChunk = -70.0;
+            double largestLag = 0.0, largestSettledLag = 0.0, largestRounding = 0.0;
             int refreshes = 0;
             float last = -70.0f;
             std::vector<float> mono(512);
@@ -352,44 +360,39 @@ TEST(AudioAnalyzer, ShortTermLoudnessIsTheLibrarysAnswerAtMost100msOfAudioOld)
                     for (int i = 0; i < m; ++i)
                         mono[static_cast<size_t>(i)] = (tc.left[static_cast<size_t>(at + c + i)] +
                                                         tc.right[static_cast<size_t>(at + c + i)]) * 0.5f;
-                    ebur128_add_frames_float(ref, mono.data(), static_cast<size_t>(m));
-                    double lufs = -70.0;
-                    if (ebur128_loudness_shortterm(ref, &lufs) != EBUR128_SUCCESS || !(lufs >= -70.0))
-                        lufs = -70.0;
-                    heard += m;
-                    answers.push_back({heard, static_cast<float>(std::min(lufs, 4.0))});
+                    for (int i = 0; i < m;) {
+                        const int piece = std::min<int>(m - i, interval - static_cast<int>(heard % interval));
+                        ebur128_add_frames_float(ref, mono.data() + i, static_cast<size_t>(piece));
+                        heard += piece;
+                        i += piece;
+                        if (heard % interval == 0)
+                            atBoundary = ask();
+                    }
+                    atChunk = ask();
                 }
                 float* planes[2] = {const_cast<float*>(tc.left.data()) + at, const_cast<float*>(tc.right.data()) + at};
                 a->feed(planes, 2, n);
 
                 const float shown = a->snapshot().shortTermLufs;
+                const double rounding = std::fabs(double(shown) - clampedLufs(atBoundary));
+                largestRounding = std::max(largestRounding, rounding);
+                ASSERT_LE(rounding, 1e-5) << "at " << heard << " samples the analyser shows " << shown
+                                          << " LUFS; the library's answer at the last 100 ms was "
+                                          << atBoundary;
+                const double lag = std::fabs(double(shown) - clampedLufs(atChunk));
+                largestLag = std::max(largestLag, lag);
+                if (heard > 3 * kRate)
+                    largestSettledLag = std::max(largestSettledLag, lag);
                 refreshes += shown != last;
                 last = shown;
-                const double diff = std::fabs(double(shown) - answers.back().lufs);
-                largestDiff = std::max(largestDiff, diff);
-                if (heard > 3 * kRate)
-                    largestSettledDiff = std::max(largestSettledDiff, diff);
-                auto match = answers.rend();
-                for (auto it = answers.rbegin(); it != answers.rend() && heard - it->end < interval; ++it) {
-                    if (it->lufs == shown) {
-                        match = it;
-                        break;
-                    }
-                }
-                ASSERT_NE(match, answers.rend())
-                    << "at " << heard << " samples the analyser shows " << shown
-                    << " LUFS, which the library did not answer in the last 100 ms (now "
-                    << answers.back().lufs << ")";
             }
             ebur128_destroy(&ref);
             if (std::string(tc.name) != "silent") {
                 EXPECT_GT(refreshes, 8 * 10 / 2) << "the value follows the signal";
             }
-            std::printf("[ loudness ] %s, blocks of %d: largest difference from a query per chunk %.3f LU,"
-                        " %.3f LU once the window is full\n",
-                        tc.name, block, largestDiff, largestSettledDiff);
-            RecordProperty(std::string(tc.name) + "_" + std::to_string(block) + "_largest_lu",
-                           std::to_string(largestDiff));
+            std::printf("[ loudness ] %s, blocks of %d: largest difference from a query per chunk %.3f LU"
+                        " (%.3f LU once 3 s are heard); from the answer at the last 100 ms %.2g LU\n",
+                        tc.name, block, largestLag, largestSettledLag, largestRounding);
         }
     }
 }
