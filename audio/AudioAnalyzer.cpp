@@ -20,10 +20,9 @@ constexpr float kMaxLufs = 4.0f;
 // Samples beyond +60 dBFS are no audio; bounding them keeps every float state finite.
 constexpr float kMaxSample = 1000.0f;
 
-constexpr int kLoudnessMode = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I
-                              // keeps the integrated state a fixed histogram instead of a
-                              // list that grows on the audio thread for ever
-                              | EBUR128_MODE_HISTOGRAM;
+// Short-term (and with it momentary) only: nothing reads an integrated loudness, and its
+// mode would sum a 400 ms gating block every 100 ms on the audio thread for nothing.
+constexpr int kLoudnessMode = EBUR128_MODE_S;
 
 // Makes one sample safe to analyse; reports whether it was not.
 inline bool sanitize(float& x) noexcept
@@ -63,6 +62,15 @@ void AudioAnalyzer::prepare(double sampleRate)
         ebur128_destroy(&loudness_);
     // A failed init leaves loudness at -70; every other measurement still runs.
     loudness_ = ebur128_init(1, static_cast<unsigned long>(std::lround(sampleRate_)), kLoudnessMode);
+    // The library's 100 ms block is (rate + 5) / 10 samples and its 3 s window thirty of
+    // them; a 100 ms query covers rate / 10. They agree at every rate divisible by 10; at
+    // any other the full short-term query stands in for the sum of blocks.
+    const long rate = std::lround(sampleRate_);
+    loudnessBlock_ = static_cast<int>(std::max(1L, (rate + 5) / 10));
+    loudnessByBlocks_ = rate % 10 == 0;
+    loudnessFill_ = loudnessBlockIndex_ = 0;
+    loudnessDue_ = false;
+    loudnessBlockEnergy_.fill(0.0);
 
     peakHold_ = 0.0f;
     history_.fill(kFloorDb);
@@ -157,7 +165,7 @@ void AudioAnalyzer::analysePiece(Chunk& chunk, int n) noexcept
     chunk.clipped = clipped;
 
     if (loudness_)
-        ebur128_add_frames_float(loudness_, x, static_cast<size_t>(n));
+        addLoudness(x, n);
 
     for (int i = 0; i < n; ++i) {
         ring_[static_cast<size_t>(ringWrite_)] = x[i];
@@ -200,12 +208,9 @@ void AudioAnalyzer::finishChunk(const Chunk& chunk) noexcept
     highBandDb_.store(linearToDb(std::sqrt(highMs)), std::memory_order_relaxed);
     clipped_.store(chunk.clipped, std::memory_order_relaxed);
 
-    if (loudness_) {
-        double lufs = kFloorLufs;
-        if (ebur128_loudness_shortterm(loudness_, &lufs) != EBUR128_SUCCESS || !(lufs >= kFloorLufs))
-            lufs = kFloorLufs; // also the library's minus infinity for silence
-        shortTermLufs_.store(static_cast<float>(std::min(lufs, static_cast<double>(kMaxLufs))),
-                             std::memory_order_relaxed);
+    if (loudnessDue_) {
+        loudnessDue_ = false;
+        publishLoudness();
     }
 
     newSamples_ += n;
@@ -213,6 +218,51 @@ void AudioAnalyzer::finishChunk(const Chunk& chunk) noexcept
         newSamples_ = 0;
         computeSpectrum();
     }
+}
+
+// Gives the samples to the library in pieces that end on its 100 ms block boundaries, and
+// takes each completed block's energy while the library's window still ends there.
+void AudioAnalyzer::addLoudness(const float* x, int n) noexcept
+{
+    while (n > 0) {
+        const int m = std::min(n, loudnessBlock_ - loudnessFill_);
+        ebur128_add_frames_float(loudness_, x, static_cast<size_t>(m));
+        x += m;
+        n -= m;
+        loudnessFill_ += m;
+        if (loudnessFill_ < loudnessBlock_)
+            break;
+        loudnessFill_ = 0;
+        loudnessDue_ = true;
+        if (!loudnessByBlocks_)
+            continue; // publishLoudness asks for the whole window
+        double lufs = -HUGE_VAL;
+        double energy = 0.0;
+        if (ebur128_loudness_window(loudness_, 100, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs))
+            energy = std::pow(10.0, (lufs + 0.691) / 10.0); // the library's loudness, undone
+        loudnessBlockEnergy_[static_cast<size_t>(loudnessBlockIndex_)] = energy;
+        loudnessBlockIndex_ = (loudnessBlockIndex_ + 1) % kShortTermBlocks;
+    }
+}
+
+void AudioAnalyzer::publishLoudness() noexcept
+{
+    double lufs = kFloorLufs;
+    if (loudnessByBlocks_) {
+        double sum = 0.0;
+        for (double e : loudnessBlockEnergy_)
+            sum += e;
+        const double energy = sum / kShortTermBlocks;
+        // The library's own conversion, so that equal energies give equal readings.
+        if (energy > 0.0)
+            lufs = 10.0 * (std::log(energy) / std::log(10.0)) - 0.691;
+    } else if (ebur128_loudness_shortterm(loudness_, &lufs) != EBUR128_SUCCESS) {
+        lufs = kFloorLufs;
+    }
+    if (!(lufs >= kFloorLufs))
+        lufs = kFloorLufs; // also the library's minus infinity for silence
+    shortTermLufs_.store(static_cast<float>(std::min(lufs, static_cast<double>(kMaxLufs))),
+                         std::memory_order_relaxed);
 }
 
 void AudioAnalyzer::computeSpectrum() noexcept

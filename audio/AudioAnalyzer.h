@@ -7,6 +7,13 @@
 // once per analysed chunk; snapshot() runs on the GUI thread and loads them field by
 // field, so one snapshot may mix two successive chunks. prepare() runs on the GUI
 // thread while the audio thread is not feeding.
+//
+// The short-term loudness is the exception to once per chunk: it is refreshed at the end
+// of every 100 ms of audio (the refresh rate a short-term meter needs) and published by
+// the chunk that holds that moment, so it is never older than 100 ms of audio. Asking the
+// library for it would sum its whole 3 s window again each time; instead the library is
+// asked for the loudness of each 100 ms block as it completes, and the short-term value
+// is the mean energy of the last 30 of them: the same sum, made in 30 parts.
 
 #include "audio/AudioMetrics.h"
 #include "audio/Biquad.h"
@@ -49,6 +56,8 @@ private:
 
     void analysePiece(Chunk& chunk, int n) noexcept; // work_[0..n) holds the samples
     void finishChunk(const Chunk& chunk) noexcept;
+    void addLoudness(const float* x, int n) noexcept;
+    void publishLoudness() noexcept;
     void computeSpectrum() noexcept;
 
     double sampleRate_ = 48000.0;
@@ -61,6 +70,13 @@ private:
     Biquad lowBand_;  // low-pass 500 Hz
     Biquad highBand_; // high-pass 4000 Hz
     ebur128_state* loudness_ = nullptr;
+    static constexpr int kShortTermBlocks = 30; // 100 ms blocks in the 3 s window
+    int loudnessBlock_ = 4800;                  // samples in 100 ms, as the library counts them
+    int loudnessFill_ = 0;                      // samples of the current block given to it
+    bool loudnessByBlocks_ = true; // false where the library's block and 100 ms window differ
+    bool loudnessDue_ = false;     // a block completed within the chunk being analysed
+    int loudnessBlockIndex_ = 0;
+    std::array<double, kShortTermBlocks> loudnessBlockEnergy_{}; // mean square, K-weighted
 
     // Samples of the piece being analysed: made safe (finite, bounded) so that no
     // filter or loudness state can be poisoned by bad audio.

@@ -3,6 +3,7 @@
 // A default section passes its input unchanged.
 
 #include <cmath>
+#include <cstddef>
 
 namespace Kelvora {
 
@@ -34,5 +35,26 @@ struct Biquad {
             clearState();
     }
 };
+
+// Runs a block through sections in series one sample at a time: each section's
+// recursion then overlaps the others' instead of waiting for a whole block, and the state
+// works in local copies that the block's own stores cannot alias. Every section does the
+// same operations in the same order as a processBlock of its own, so the result is the
+// same to the bit.
+template <size_t Count>
+inline void processCascade(Biquad* const (&sections)[Count], float* data, int frames) noexcept
+{
+    Biquad s[Count];
+    for (size_t k = 0; k < Count; ++k)
+        s[k] = *sections[k];
+    for (int i = 0; i < frames; ++i) {
+        float x = data[i];
+        for (size_t k = 0; k < Count; ++k)
+            x = s[k].processSample(x);
+        data[i] = x;
+    }
+    for (size_t k = 0; k < Count; ++k)
+        *sections[k] = s[k];
+}
 
 } // namespace Kelvora

@@ -232,19 +232,22 @@ void PitchShifter::processSlice(float* const* planes, int n, int frames, const P
 
     const float shift = clampFinite(s.formantShiftA, -2.0f, 2.0f, 0.0f);
     updateTilt(shift);
-    if (std::fabs(shift) > 0.005f) {
-        for (int c = 0; c < n; ++c) {
-            float* x = planes[c];
-            for (int i = 0; i < frames; ++i)
-                x[i] = highShelf_[c].processSample(lowShelf_[c].processSample(x[i]));
-        }
-    }
-
-    if (s.formantEqEnabled) {
+    const bool tilt = std::fabs(shift) > 0.005f;
+    if (s.formantEqEnabled)
         updateFormantBands(s);
-        for (int c = 0; c < n; ++c)
-            for (auto& band : formant_[c])
-                band.processBlock(planes[c], frames);
+    // The tilt, then the formant bands, as one cascade per channel.
+    for (int c = 0; c < n; ++c) {
+        Biquad* const both[7] = {&lowShelf_[c], &highShelf_[c], &formant_[c][0], &formant_[c][1],
+                                 &formant_[c][2], &formant_[c][3], &formant_[c][4]};
+        Biquad* const tiltOnly[2] = {&lowShelf_[c], &highShelf_[c]};
+        Biquad* const bandsOnly[5] = {&formant_[c][0], &formant_[c][1], &formant_[c][2], &formant_[c][3],
+                                      &formant_[c][4]};
+        if (tilt && s.formantEqEnabled)
+            processCascade(both, planes[c], frames);
+        else if (tilt)
+            processCascade(tiltOnly, planes[c], frames);
+        else if (s.formantEqEnabled)
+            processCascade(bandsOnly, planes[c], frames);
     }
 
     if (blend) {

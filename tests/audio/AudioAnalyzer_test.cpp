@@ -3,12 +3,15 @@
 #include "support/RealtimeGuard.h"
 #include "support/Signals.h"
 
+#include <ebur128.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,131 @@ TEST(AudioAnalyzer, LowestSpectrumBandsAreEmptyAtCommonRates)
                 EXPECT_EQ(m.spectrumDb[static_cast<size_t>(b)], -96.0f) << rate << " band " << b;
             else
                 EXPECT_GT(m.spectrumDb[static_cast<size_t>(b)], -60.0f) << rate << " band " << b;
+        }
+    }
+}
+
+// Syllables: bursts of a voiced tone (150 Hz and harmonics) and a little breath noise,
+// 80 to 350 ms long, at levels from -40 to -6 dBFS, with pauses of 30 to 400 ms.
+std::vector<float> speechLike(int frames, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<float> v(static_cast<size_t>(frames), 0.0f);
+    int at = 0;
+    while (at < frames) {
+        const int burst = static_cast<int>((0.08 + 0.27 * u(rng)) * kRate);
+        const double gain = std::pow(10.0, (-40.0 + 34.0 * u(rng)) / 20.0);
+        for (int i = 0; i < burst && at + i < frames; ++i) {
+            const double t = (at + i) / kRate;
+            const double envelope = std::sin(kPi * i / burst);
+            double x = 0.0;
+            for (int h = 1; h <= 6; ++h)
+                x += std::sin(2.0 * kPi * 150.0 * h * t) / h;
+            x += 0.1 * (2.0 * u(rng) - 1.0);
+            v[static_cast<size_t>(at + i)] = static_cast<float>(gain * envelope * x);
+        }
+        at += burst + static_cast<int>((0.03 + 0.37 * u(rng)) * kRate);
+    }
+    return v;
+}
+
+// Steps of 0.7 s through loud, quiet and silent levels of a 1 kHz tone.
+std::vector<float> stepped(int frames)
+{
+    const double levelsDb[] = {-10, -40, -96, -3, -25, -96, -60, -15};
+    std::vector<float> v = sine(1000, 1.0, frames);
+    const int step = static_cast<int>(0.7 * kRate);
+    for (int i = 0; i < frames; ++i) {
+        const double db = levelsDb[(i / step) % 8];
+        v[static_cast<size_t>(i)] *= db <= -96 ? 0.0f : static_cast<float>(std::pow(10.0, db / 20.0));
+    }
+    return v;
+}
+
+float clampedLufs(double lufs) { return static_cast<float>(std::min(std::max(lufs, -70.0), 4.0)); }
+
+TEST(AudioAnalyzer, ShortTermLoudnessIsTheLibrarysAnswerAtTheLast100msBoundary)
+{
+    // A reference is fed what the analyser hears (the mean of the two planes, in chunks
+    // of at most 512 frames) and asks the library for the short-term loudness after every
+    // chunk and at every 100 ms of audio. After each block the analyser must show the
+    // answer at the last 100 ms boundary: never older than 100 ms of audio, the refresh
+    // rate EBU Tech 3341 sets for a short-term meter. It builds that value from the
+    // library's 100 ms block energies rather than the library's one sum over 3 s, so the
+    // two agree to rounding: 1e-5 LU allows the float it is published as (2^-17 LU near
+    // -70 LUFS) and nothing a reader could see. Between boundaries the value may differ
+    // from the per-chunk answer by however much the loudness moved; the largest such
+    // difference is printed for each case.
+    const int frames = static_cast<int>(8 * kRate);
+    const int interval = static_cast<int>(kRate / 10);
+    struct Case {
+        const char* name;
+        std::vector<float> left, right;
+    };
+    const std::vector<Case> cases{
+        {"speech-like", speechLike(frames, 3), speechLike(frames, 4)},
+        {"stepped", stepped(frames), stepped(frames)},
+        {"silent", constant(0, frames), constant(0, frames)},
+    };
+    for (const auto& tc : cases) {
+        for (int block : {480, 1024}) {
+            SCOPED_TRACE(std::string(tc.name) + ", blocks of " + std::to_string(block));
+            auto a = prepared();
+            ebur128_state* ref = ebur128_init(1, 48000, EBUR128_MODE_S);
+            ASSERT_NE(ref, nullptr);
+            const auto ask = [&] {
+                double lufs = -70.0;
+                if (ebur128_loudness_shortterm(ref, &lufs) != EBUR128_SUCCESS || !(lufs >= -70.0))
+                    lufs = -70.0;
+                return lufs;
+            };
+            int64_t heard = 0;
+            double atBoundary = -70.0, atChunk = -70.0;
+            double largestLag = 0.0, largestSettledLag = 0.0, largestRounding = 0.0;
+            int refreshes = 0;
+            float last = -70.0f;
+            std::vector<float> mono(512);
+            for (int at = 0; at < frames; at += block) {
+                const int n = std::min(block, frames - at);
+                for (int c = 0; c < n; c += 512) {
+                    const int m = std::min(512, n - c);
+                    for (int i = 0; i < m; ++i)
+                        mono[static_cast<size_t>(i)] = (tc.left[static_cast<size_t>(at + c + i)] +
+                                                        tc.right[static_cast<size_t>(at + c + i)]) * 0.5f;
+                    for (int i = 0; i < m;) {
+                        const int piece = std::min<int>(m - i, interval - static_cast<int>(heard % interval));
+                        ebur128_add_frames_float(ref, mono.data() + i, static_cast<size_t>(piece));
+                        heard += piece;
+                        i += piece;
+                        if (heard % interval == 0)
+                            atBoundary = ask();
+                    }
+                    atChunk = ask();
+                }
+                float* planes[2] = {const_cast<float*>(tc.left.data()) + at, const_cast<float*>(tc.right.data()) + at};
+                a->feed(planes, 2, n);
+
+                const float shown = a->snapshot().shortTermLufs;
+                const double rounding = std::fabs(double(shown) - clampedLufs(atBoundary));
+                largestRounding = std::max(largestRounding, rounding);
+                ASSERT_LE(rounding, 1e-5) << "at " << heard << " samples the analyser shows " << shown
+                                          << " LUFS; the library's answer at the last 100 ms was "
+                                          << atBoundary;
+                const double lag = std::fabs(double(shown) - clampedLufs(atChunk));
+                largestLag = std::max(largestLag, lag);
+                if (heard > 3 * kRate)
+                    largestSettledLag = std::max(largestSettledLag, lag);
+                refreshes += shown != last;
+                last = shown;
+            }
+            ebur128_destroy(&ref);
+            if (std::string(tc.name) != "silent") {
+                EXPECT_GT(refreshes, 8 * 10 / 2) << "the value follows the signal";
+            }
+            std::printf("[ loudness ] %s, blocks of %d: largest difference from a query per chunk %.3f LU"
+                        " (%.3f LU once 3 s are heard); from the answer at the last 100 ms %.2g LU\n",
+                        tc.name, block, largestLag, largestSettledLag, largestRounding);
         }
     }
 }
