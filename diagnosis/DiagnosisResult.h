@@ -52,6 +52,12 @@ struct DiagnosisResult {
     std::string summaryEn; // English overall sentence
     StepSummary speechSummary;  // the Normal step
     StepSummary silenceSummary; // the Silence step
+    // How loud the softest recorded speech gets, dBFS RMS: the lower quartile of the Soft
+    // step's snapshots that stand clear of the room (the Normal step's when the Soft step
+    // was not measured). The recommended gate must stay open at this level. At the room
+    // level when no speech stood clear of it; -96 when neither speech step was measured.
+    // In memory only, as the summaries are.
+    float softSpeechDb = -96.0f;
     // Room-noise level per analyser band, dB (in memory only; not kept in the file).
     std::array<float, kSpectrumBands> noiseSpectrum = [] {
         std::array<float, kSpectrumBands> s{};

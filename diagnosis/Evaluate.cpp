@@ -200,6 +200,33 @@ DiagnosisItem ratePop(const StepSummary& plosive, const StepSummary& normal)
     return makeDiagnosisItem("pop", ItemStatus::OK, "ポップノイズは大丈夫！", "", d, "No pop noise issues!", "");
 }
 
+// A snapshot counts as speech when it stands this far above the room: the chunk level of
+// steady room noise alone wanders by about a decibel, and a syllable's onset and fade
+// below this line are not what decides whether a gate lets the voice through.
+constexpr float kVoicedAboveRoomDb = 6.0f;
+// The softer syllables, not the middle of the step, decide the gate: the level that all
+// but this share of the voiced snapshots reach. A lower share would follow the fades and
+// consonants of real speech, which the gate's hold carries anyway, down towards the room.
+constexpr float kSoftestShare = 0.25f;
+// As for a step: fewer voiced snapshots than this count as no speech heard.
+constexpr size_t kMinVoicedFrames = 5;
+
+// The room is the silence step's level when it was measured, otherwise the quietest chunk
+// the analyser saw around the step itself (the countdown before it is quiet).
+float softestSpeechDb(const std::vector<AudioMetrics>& frames, const StepSummary& step, const StepSummary& silence)
+{
+    const float room = silence.valid ? silence.medianLevelDb : step.minFloorDb;
+    std::vector<float> voiced;
+    voiced.reserve(frames.size());
+    for (const AudioMetrics& m : frames)
+        if (m.blockRmsDb >= room + kVoicedAboveRoomDb)
+            voiced.push_back(m.blockRmsDb);
+    // Speech that never stood clear of the room is, for a gate, as loud as the room.
+    if (voiced.size() < kMinVoicedFrames)
+        return room;
+    return percentileOf(voiced, kSoftestShare);
+}
+
 int warningCount(const DiagnosisResult& result)
 {
     return static_cast<int>(std::count_if(result.items.begin(), result.items.end(),
@@ -295,6 +322,10 @@ DiagnosisResult DiagnosisEvaluator::evaluate(const DiagnosisCapture& capture) co
     r.valid = true;
     r.speechSummary = normal;
     r.silenceSummary = silence;
+    if (soft.valid)
+        r.softSpeechDb = softestSpeechDb(capture.framesOfStep(DiagnosisStep::Soft), soft, silence);
+    else if (normal.valid)
+        r.softSpeechDb = softestSpeechDb(capture.framesOfStep(DiagnosisStep::Normal), normal, silence);
 
     // The room-noise profile needs no valid silence step: a short one still beats nothing.
     const auto& quiet = capture.framesOfStep(DiagnosisStep::Silence);

@@ -1,5 +1,7 @@
 #include "diagnosis/RecommendedPreset.h"
 
+#include "audio/Db.h"
+
 #include <algorithm>
 
 namespace Kelvora {
@@ -19,7 +21,35 @@ constexpr float kRaiseNoiseCeilingDb = -60.0f;
 constexpr float kRaiseGateMarginDb = 2.0f;
 constexpr float kMaxRaiseDb = 6.0f;
 
+// The gate opens on sample peaks and holds through the dips between them, so a threshold
+// at the lower quartile of the softest speech's chunk levels already lets every syllable
+// through: measured with the real gate on a synthetic voice and on espeak-ng speech, the
+// highest threshold that still kept 99 % of the soft step's voiced 10 ms frames sat 8 to
+// 15 dB above that quartile whenever the room left space for a gate. The threshold stays
+// a further 3 dB under it for voices with less crest than those.
+constexpr float kGateVoiceMarginDb = 3.0f;
+// Measured with the same gate on steady noise: it only stays shut on the room once the
+// threshold is 2 dB over the room's peak reference. Softer speech than that margin plus
+// the one above leaves no threshold that passes the voice and stops the room, and the
+// gate stays off; the noise filters and the advice deal with such a room.
+constexpr float kGateShutAboveNoiseDb = 2.0f;
+
+// The Caution line of the clipping rating is a peak above -3 dBFS. The block limiter holds
+// every block's peak at its ceiling, so a ceiling on that line would have a compare run
+// after "Apply" rate the system's own limiting as a high peak; half a decibel under it
+// keeps the shown value (one decimal) clearly on the OK side.
+constexpr float kLimiterCeilingDb = -3.5f;
+// A voice that already clipped gets one decibel more headroom.
+constexpr float kClippedLimiterCeilingDb = -4.5f;
+
 float clampf(float x, float lo, float hi) { return std::min(std::max(x, lo), hi); }
+
+// The room's peak level, from the silence step or, without one, from the quietest chunks
+// of the speech step.
+float roomNoisePeakDb(const StepSummary& q, const StepSummary& s)
+{
+    return q.valid ? roomNoiseReferenceDb(q) : s.minFloorDb + 10.0f;
+}
 
 void tuneInputGain(EffectPreset& p, const StepSummary& s, const StepSummary& q)
 {
@@ -29,7 +59,7 @@ void tuneInputGain(EffectPreset& p, const StepSummary& s, const StepSummary& q)
     if (d < -1.0f) {
         p.inputGainDb = clampf(d, -12.0f, 24.0f);
     } else if (d > 1.0f) {
-        const float ref = q.valid ? roomNoiseReferenceDb(q) : s.minFloorDb + 10.0f;
+        const float ref = roomNoisePeakDb(q, s);
         const float allowance = std::max(0.0f, std::min(kRaiseNoiseCeilingDb - ref, kRaiseGateMarginDb));
         const float raise = std::min({allowance, kMaxRaiseDb, d});
         if (raise > 0.5f)
@@ -37,8 +67,15 @@ void tuneInputGain(EffectPreset& p, const StepSummary& s, const StepSummary& q)
     }
 }
 
-void tuneGate(EffectPreset& p, const StepSummary& q, const StepSummary& s)
+// softSpeechDb is the level of the softest recorded speech (-96: none was measured). The
+// gate sits after the input gain, so the voice reaches it that much louder or softer.
+void tuneGate(EffectPreset& p, const StepSummary& q, const StepSummary& s, float softSpeechDb)
 {
+    const bool voiceMeasured = softSpeechDb > kFloorDb;
+    if (voiceMeasured && (q.valid || s.valid) &&
+        softSpeechDb - roomNoisePeakDb(q, s) < kGateVoiceMarginDb + kGateShutAboveNoiseDb)
+        return;
+
     float t;
     float ref;
     if (q.valid) {
@@ -58,6 +95,8 @@ void tuneGate(EffectPreset& p, const StepSummary& q, const StepSummary& s)
     p.gate.enabled = true;
     p.gate.attackMs = 3.0f;
     p.gate.rangeDb = -60.0f;
+    if (voiceMeasured)
+        t = std::min(t, softSpeechDb + p.inputGainDb - kGateVoiceMarginDb);
     p.gate.thresholdDb = clampf(t, -80.0f, -20.0f);
     p.gate.holdMs = clampf(3.0f * r + 60.0f, 60.0f, 150.0f);
     p.gate.releaseMs = clampf(2.0f * r + 100.0f, 60.0f, 100.0f);
@@ -119,7 +158,7 @@ void tuneLimiter(EffectPreset& p, const DiagnosisItem& clipping)
 {
     if (clipping.status == ItemStatus::OK)
         return;
-    const float target = clipping.status == ItemStatus::Warning ? -3.0f : -2.0f;
+    const float target = clipping.status == ItemStatus::Warning ? kClippedLimiterCeilingDb : kLimiterCeilingDb;
     if (!p.limiter.enabled || target < p.limiter.ceilingDb) {
         p.limiter.enabled = true;
         p.limiter.ceilingDb = clampf(target, -6.0f, -1.0f);
@@ -196,11 +235,11 @@ EffectPreset makeRecommendedPreset(const DiagnosisResult& result, bool recording
     const StepSummary& s = result.speechSummary;
     const StepSummary& q = result.silenceSummary;
     tuneInputGain(p, s, q);
-    tuneGate(p, q, s);
+    tuneGate(p, q, s, result.softSpeechDb);
     tuneEq(p, s);
     tuneCompressor(p, s);
     p.limiter.enabled = true;
-    p.limiter.ceilingDb = -2.0f;
+    p.limiter.ceilingDb = kLimiterCeilingDb;
     p.limiter.releaseMs = 50.0f;
     if (const DiagnosisItem* clipping = findItem(result, "clipping"))
         tuneLimiter(p, *clipping);

@@ -80,6 +80,7 @@ TEST(DiagnosisEvaluation, EmptyRecordIsValidWithEveryMeasuredItemInCaution)
     EXPECT_TRUE(r.valid);
     EXPECT_EQ(r.micType, MicType::Unknown);
     EXPECT_EQ(r.speechSummary.frameCount, 0);
+    EXPECT_FLOAT_EQ(r.softSpeechDb, -96.0f);
     for (float db : r.noiseSpectrum)
         EXPECT_FLOAT_EQ(db, -96.0f);
 }
@@ -417,6 +418,46 @@ TEST(DiagnosisEvaluation, NoiseSpectrumIsTheBandMedianOfEvenAShortSilence)
     for (int band = 0; band < kSpectrumBands; ++band)
         EXPECT_FLOAT_EQ(r.noiseSpectrum[static_cast<size_t>(band)], -60.0f - static_cast<float>(band) * 0.5f) << band;
     EXPECT_EQ(r.silenceSummary.frameCount, 3);
+}
+
+TEST(DiagnosisEvaluation, SoftSpeechIsTheLowerQuartileOfWhatStandsClearOfTheRoom)
+{
+    // Twenty syllable chunks from -50 to -31 dBFS between pauses at the room's level:
+    // the lower quartile of the syllables is -45.25, whatever the pauses.
+    auto speech = [](DiagnosisCapture& c, int step, float room) {
+        for (int i = 0; i < 20; ++i) {
+            AudioMetrics m = snapshot(-50.0f + static_cast<float>(i));
+            m.noiseFloorDb = room;
+            c.stepFrames[static_cast<size_t>(step)].push_back(m);
+        }
+        AudioMetrics pause = snapshot(room + 2.0f);
+        pause.noiseFloorDb = room;
+        fillStep(c, step, pause, 30);
+    };
+    struct Case {
+        const char* what;
+        int speechStep;     // where the speech was recorded (the other steps stay empty)
+        int softFrames;     // frames recorded in the soft step when speech went elsewhere
+        float room;         // the room's level
+        bool silence;       // a silence step at the room's level
+        float expected;
+    };
+    const Case cases[] = {
+        {"soft step in a quiet room", DiagnosisStep::Soft, 0, -70.0f, true, -45.25f},
+        {"pauses at -55 lie under the speech line", DiagnosisStep::Soft, 0, -57.0f, true, -45.25f},
+        {"no silence: the step's quietest chunk is the room", DiagnosisStep::Soft, 0, -70.0f, false, -45.25f},
+        {"a room at -51 hides the five softest syllables", DiagnosisStep::Soft, 0, -51.0f, true, -41.5f},
+        {"speech never clear of the room: the room's level", DiagnosisStep::Soft, 0, -40.0f, true, -40.0f},
+        {"soft step too short: the normal step", DiagnosisStep::Normal, 4, -70.0f, true, -45.25f},
+    };
+    for (const Case& c : cases) {
+        DiagnosisCapture rec;
+        speech(rec, c.speechStep, c.room);
+        fillStep(rec, DiagnosisStep::Soft, snapshot(-20.0f), c.softFrames);
+        if (c.silence)
+            fillStep(rec, DiagnosisStep::Silence, snapshot(c.room));
+        EXPECT_NEAR(DiagnosisEvaluator{}.evaluate(rec).softSpeechDb, c.expected, 1e-4f) << c.what;
+    }
 }
 
 TEST(DiagnosisItemMaker, FillsAbsentEnglishFromJapanese)

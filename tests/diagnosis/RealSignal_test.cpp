@@ -1,10 +1,13 @@
-// A whole guided diagnosis on synthetic voice through the real analyser: 48 kHz stereo
+// Whole guided diagnoses on synthetic voice through the real analyser: 48 kHz stereo
 // audio, a snapshot every 16 ms of audio while the wizard controller ticks, then the
-// evaluation and the recommended preset.
+// evaluation and the recommended preset, which is run through the real sound-quality
+// chain on the very audio it was measured from.
 
 #include "audio/AudioAnalyzer.h"
 #include "audio/Db.h"
+#include "audio/EffectChain.h"
 #include "audio/Gate.h"
+#include "audio/SpectralDenoiser.h"
 #include "diagnosis/DiagnosisCapture.h"
 #include "diagnosis/Evaluate.h"
 #include "diagnosis/RecommendedPreset.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -28,11 +32,13 @@ constexpr int kTickFrames = 768; // 16 ms
 constexpr double kTick = kTickFrames / kRate;
 constexpr double kPi = 3.14159265358979323846;
 
-// A talker in a quiet room. Every call to next() gives one tick of stereo audio; what it
-// holds depends on what the talker is doing.
+// A talker in a room with steady broadband noise. Every call to next() gives one tick of
+// stereo audio; what it holds depends on what the talker is doing.
 class Talker {
 public:
     enum class Doing { Quiet, Speaking, Popping };
+
+    explicit Talker(float roomNoiseRmsDb) : roomNoise_(dbToLinear(roomNoiseRmsDb)) {}
 
     void set(Doing d, float speechRmsDb)
     {
@@ -41,27 +47,28 @@ public:
         speechGain_ = dbToLinear(speechRmsDb);
     }
 
-    // Appends one tick to `left` and `right`.
-    void next(std::vector<float>& left, std::vector<float>& right)
+    // Fills `left` and `right` with one tick, and `voice` with the voice alone.
+    void next(std::vector<float>& left, std::vector<float>& right, std::vector<float>& voice)
     {
         left.resize(kTickFrames);
         right.resize(kTickFrames);
+        voice.resize(kTickFrames);
         for (int i = 0; i < kTickFrames; ++i, ++n_) {
             const double t = static_cast<double>(n_) / kRate;
-            float s = static_cast<float>(noise_(rng_)) * kRoomNoise;
+            float v = 0.0f;
             if (doing_ == Doing::Speaking)
-                s += speechGain_ * syllable(t) * voice(t);
+                v = speechGain_ * syllable(t) * this->voice(t);
             else if (doing_ == Doing::Popping)
-                s += plosive(t);
-            left[static_cast<size_t>(i)] = s;
-            right[static_cast<size_t>(i)] = s * 0.98f;
+                v = plosive(t);
+            const float s = static_cast<float>(noise_(rng_)) * roomNoise_ + v;
+            const auto at = static_cast<size_t>(i);
+            voice[at] = v;
+            left[at] = s;
+            right[at] = s * 0.98f;
         }
     }
 
 private:
-    // Room noise: Gaussian at about -66 dBFS RMS.
-    static constexpr float kRoomNoise = 0.0005f;
-
     // Four syllables a second: 30 ms onset, 140 ms held, 30 ms decay, 50 ms pause.
     static float syllable(double t)
     {
@@ -103,6 +110,7 @@ private:
         return s;
     }
 
+    float roomNoise_;
     Doing doing_ = Doing::Quiet;
     float speechGain_ = 0.0f;
     long n_ = 0;
@@ -116,56 +124,119 @@ struct StepPlan {
     float levelDb; // speech RMS while speaking
 };
 
-class RealSignalDiagnosis : public ::testing::Test {
-protected:
-    void SetUp() override { analyzer->prepare(kRate); }
+// An ordinary voice: soft speech 10 dB under normal, loud 10 dB over.
+constexpr StepPlan kVoice[5] = {
+    {Talker::Doing::Speaking, -27.0f}, // normal
+    {Talker::Doing::Speaking, -17.0f}, // loud
+    {Talker::Doing::Speaking, -37.0f}, // soft
+    {Talker::Doing::Popping, 0.0f},
+    {Talker::Doing::Quiet, 0.0f}, // silence
+};
 
-    // One UI tick: 16 ms of audio through the analyser, a snapshot, the controller.
-    void tick()
+// What the microphone heard in one step, from the prompt to the end of the measurement
+// (left channel), the voice alone, and where the measurement began.
+struct StepTake {
+    std::vector<float> heard;
+    std::vector<float> voice;
+    size_t measuredFrom = 0;
+};
+
+// The window's diagnosis road without the window: the talker, the analyser at the end of
+// the audio road, one snapshot per tick into the wizard controller, the evaluation on a
+// copy of the record. With a chain the talker is heard through it, as in a compare run.
+class RecordedDiagnosis {
+public:
+    explicit RecordedDiagnosis(float roomNoiseRmsDb, EffectChain* chain = nullptr)
+        : talker_(roomNoiseRmsDb), chain_(chain)
     {
-        talker.next(left, right);
-        if (recordSoft)
-            softAudio.insert(softAudio.end(), left.begin(), left.end());
-        for (int done = 0; done < kTickFrames; done += kHostBlock) {
-            float* planes[2] = {left.data() + done, right.data() + done};
-            analyzer->feed(planes, 2, kHostBlock);
-        }
-        flow.tick(kTick, analyzer->snapshot());
+        analyzer_->prepare(kRate);
+        flow_.onAnalyze = [this] {
+            ++analyses_;
+            const DiagnosisCapture copy = capture_; // what the window hands its background task
+            result_ = DiagnosisEvaluator{}.evaluate(copy);
+        };
     }
 
-    void tickWhile(WizardMode m)
+    // Walks the five steps; false (with a test failure) when the controller went astray.
+    bool run(const StepPlan (&plan)[5], MicType mic = MicType::Condenser)
     {
-        for (int guard = 0; flow.currentMode() == m && guard < 10000; ++guard)
-            tick();
+        flow_.selectMicType(static_cast<int>(mic));
+        for (int step = 1; step <= 5; ++step)
+            if (!runStep(plan[step - 1], takes_[static_cast<size_t>(step)]))
+                return false;
+        EXPECT_EQ(analyses_, 1);
+        EXPECT_EQ(flow_.currentMode(), WizardMode::Analyzing);
+        flow_.onResult(result_);
+        EXPECT_EQ(flow_.currentMode(), WizardMode::Result);
+        return analyses_ == 1;
+    }
+
+    const DiagnosisResult& result() const { return result_; }
+    const DiagnosisCapture& capture() const { return capture_; }
+    const StepTake& take(int step) const { return takes_[static_cast<size_t>(step)]; }
+
+private:
+    static constexpr int kHostBlock = 384; // two host blocks per tick
+
+    void tick(StepTake& take)
+    {
+        talker_.next(left_, right_, voice_);
+        take.heard.insert(take.heard.end(), left_.begin(), left_.end());
+        take.voice.insert(take.voice.end(), voice_.begin(), voice_.end());
+        for (int done = 0; done < kTickFrames; done += kHostBlock) {
+            float* planes[2] = {left_.data() + done, right_.data() + done};
+            if (chain_)
+                chain_->process(planes, 2, kHostBlock);
+            analyzer_->feed(planes, 2, kHostBlock);
+        }
+        flow_.tick(kTick, analyzer_->snapshot());
+    }
+
+    void tickWhile(WizardMode m, StepTake& take)
+    {
+        for (int guard = 0; flow_.currentMode() == m && guard < 10000; ++guard)
+            tick(take);
     }
 
     // The user reads the prompt for a moment, presses start, keeps quiet through the
     // countdown, then does what the step asks until it is done, and goes on.
-    void runStep(const StepPlan& plan, bool keepSoft)
+    bool runStep(const StepPlan& plan, StepTake& take)
     {
-        talker.set(Talker::Doing::Quiet, 0.0f);
+        talker_.set(Talker::Doing::Quiet, 0.0f);
         for (int i = 0; i < 30; ++i)
-            tick();
-        flow.start();
-        tickWhile(WizardMode::Countdown);
-        talker.set(plan.doing, plan.levelDb);
-        recordSoft = keepSoft;
-        tickWhile(WizardMode::Measuring);
-        recordSoft = false;
-        ASSERT_EQ(flow.currentMode(), WizardMode::StepDone);
-        flow.next();
+            tick(take);
+        flow_.start();
+        tickWhile(WizardMode::Countdown, take);
+        talker_.set(plan.doing, plan.levelDb);
+        take.measuredFrom = take.heard.size();
+        tickWhile(WizardMode::Measuring, take);
+        EXPECT_EQ(flow_.currentMode(), WizardMode::StepDone);
+        if (flow_.currentMode() != WizardMode::StepDone)
+            return false;
+        flow_.next();
+        return true;
     }
 
-    static constexpr int kHostBlock = 384; // two host blocks per tick
-
-    std::unique_ptr<AudioAnalyzer> analyzer = std::make_unique<AudioAnalyzer>();
-    DiagnosisCapture capture;
-    WizardFlow flow{&capture};
-    Talker talker;
-    std::vector<float> left, right;
-    bool recordSoft = false;
-    std::vector<float> softAudio;
+    Talker talker_;
+    EffectChain* chain_;
+    std::unique_ptr<AudioAnalyzer> analyzer_ = std::make_unique<AudioAnalyzer>();
+    DiagnosisCapture capture_;
+    WizardFlow flow_{&capture_};
+    DiagnosisResult result_;
+    int analyses_ = 0;
+    std::array<StepTake, 6> takes_;
+    std::vector<float> left_, right_, voice_;
 };
+
+const DiagnosisItem& item(const DiagnosisResult& r, const std::string& key)
+{
+    for (const DiagnosisItem& i : r.items)
+        if (i.key == key)
+            return i;
+    static const DiagnosisItem none;
+    ADD_FAILURE() << key;
+    return none;
+}
 
 // Energy kept by a gate after the input gain, in dB (0 = all of it).
 float gatedLossDb(const std::vector<float>& audio, float inputGainDb, const GateSettings& gate)
@@ -190,49 +261,101 @@ float gatedLossDb(const std::vector<float>& audio, float inputGainDb, const Gate
     return static_cast<float>(10.0 * std::log10(out / in));
 }
 
+// The audio through a fresh chain running the preset, one plane (the gate reads the
+// louder channel, and the talker's right channel is the left a little softer).
+std::vector<float> throughChain(const std::vector<float>& audio, EffectPreset preset)
+{
+    preset.active = true;
+    auto chain = std::make_unique<EffectChain>();
+    chain->prepare(kRate, 480);
+    chain->applyPreset(preset);
+    std::vector<float> out = audio;
+    for (size_t at = 0; at < out.size(); at += 480) {
+        float* planes[1] = {out.data() + at};
+        chain->process(planes, 1, static_cast<int>(std::min<size_t>(480, out.size() - at)));
+    }
+    return out;
+}
+
+double energy(const std::vector<float>& v, size_t from, size_t n)
+{
+    double e = 0.0;
+    for (size_t i = from; i < from + n && i < v.size(); ++i)
+        e += static_cast<double>(v[i]) * v[i];
+    return e;
+}
+
+constexpr size_t kFrame = 480; // 10 ms
+
+// How the preset's gate treats the voiced 10 ms frames of one step: a frame is voiced
+// when the voice alone is within 10 dB of the step's syllable level, and gated when the
+// chain with the gate leaves it more than 6 dB under the same chain without the gate.
+struct VoicedFrames {
+    int voiced = 0;
+    int gated = 0;
+    int longestGatedRun = 0; // in voiced frames in a row: a whole syllable is about 17
+    double keptShare() const { return voiced ? 1.0 - static_cast<double>(gated) / voiced : 0.0; }
+};
+
+VoicedFrames voicedFramesThroughPreset(const StepTake& take, float levelDb, const EffectPreset& preset)
+{
+    EffectPreset open = preset;
+    open.gate.enabled = false;
+    const std::vector<float> gated = throughChain(take.heard, preset);
+    const std::vector<float> ungated = throughChain(take.heard, open);
+    const size_t latency = preset.ambientNoise.enabled ? static_cast<size_t>(SpectralDenoiser::kLatency) : 0;
+    const double voicedEnergy = std::pow(10.0, (levelDb - 10.0) / 10.0) * kFrame;
+    VoicedFrames f;
+    int run = 0;
+    for (size_t at = take.measuredFrom; at + kFrame + latency <= take.heard.size(); at += kFrame) {
+        if (energy(take.voice, at, kFrame) < voicedEnergy)
+            continue;
+        ++f.voiced;
+        const bool lost = energy(gated, at + latency, kFrame) < 0.25 * energy(ungated, at + latency, kFrame);
+        f.gated += lost ? 1 : 0;
+        run = lost ? run + 1 : 0;
+        f.longestGatedRun = std::max(f.longestGatedRun, run);
+    }
+    return f;
+}
+
+// The speech steps through the preset keep their voiced frames: a few may dip in the
+// softest syllables, but no run of them as long as a third of a syllable goes missing.
+// Where the gate is on, it shuts on the room in the silence step.
+void expectVoiceKept(const RecordedDiagnosis& d, const EffectPreset& p, const std::string& what)
+{
+    for (int step : {DiagnosisStep::Normal, DiagnosisStep::Loud, DiagnosisStep::Soft}) {
+        const VoicedFrames f = voicedFramesThroughPreset(d.take(step), kVoice[step - 1].levelDb, p);
+        EXPECT_GT(f.voiced, 150) << what << " step " << step;
+        EXPECT_GE(f.keptShare(), step == DiagnosisStep::Soft ? 0.95 : 0.99) << what << " step " << step;
+        EXPECT_LE(f.longestGatedRun, 5) << what << " step " << step;
+    }
+    if (!p.gate.enabled)
+        return;
+    const StepTake& quiet = d.take(DiagnosisStep::Silence);
+    EffectPreset open = p;
+    open.gate.enabled = false;
+    const size_t n = quiet.heard.size() - quiet.measuredFrom;
+    const double shut = energy(throughChain(quiet.heard, p), quiet.measuredFrom, n) /
+                        energy(throughChain(quiet.heard, open), quiet.measuredFrom, n);
+    EXPECT_LT(shut, 0.01) << what;
+}
+
 } // namespace
 
-TEST_F(RealSignalDiagnosis, RatesAVoiceAndRecommendsAGateThatLetsSoftSpeechThrough)
+TEST(RealSignalDiagnosis, RatesAVoiceAndTheAppliedRecommendationPassesItsOwnCompareRun)
 {
-    DiagnosisResult result;
-    int analyses = 0;
-    flow.onAnalyze = [&] {
-        ++analyses;
-        const DiagnosisCapture copy = capture; // what the window hands its background task
-        result = DiagnosisEvaluator{}.evaluate(copy);
-    };
-
-    flow.selectMicType(static_cast<int>(MicType::Condenser));
-    const StepPlan plan[] = {
-        {Talker::Doing::Speaking, -27.0f}, // normal
-        {Talker::Doing::Speaking, -17.0f}, // loud
-        {Talker::Doing::Speaking, -37.0f}, // soft
-        {Talker::Doing::Popping, 0.0f},
-        {Talker::Doing::Quiet, 0.0f}, // silence
-    };
-    for (int step = 0; step < 5; ++step) {
-        runStep(plan[step], step == 2);
-        if (HasFatalFailure())
-            return;
-    }
-    ASSERT_EQ(analyses, 1);
-    ASSERT_EQ(flow.currentMode(), WizardMode::Analyzing);
-    flow.onResult(result);
-    ASSERT_EQ(flow.currentMode(), WizardMode::Result);
+    // Room noise at about -66 dBFS RMS.
+    RecordedDiagnosis d(-66.0f);
+    ASSERT_TRUE(d.run(kVoice));
+    const DiagnosisResult& result = d.result();
 
     // About 190 snapshots per 3-second step, 125 for the 2-second plosive step.
     for (int s = 1; s <= 5; ++s)
-        EXPECT_NEAR(static_cast<double>(capture.framesOfStep(s).size()), s == 4 ? 125.0 : 188.0, 1.0) << s;
+        EXPECT_NEAR(static_cast<double>(d.capture().framesOfStep(s).size()), s == 4 ? 125.0 : 188.0, 1.0) << s;
 
-    auto item = [&](const char* key) {
-        for (const auto& i : result.items)
-            if (i.key == key)
-                return i;
-        ADD_FAILURE() << key;
-        return DiagnosisItem{};
-    };
-    const auto clipping = item("clipping"), volume = item("volume"), noise = item("noise"),
-               distance = item("distance"), dynamics = item("dynamics"), pop = item("pop");
+    const auto clipping = item(result, "clipping"), volume = item(result, "volume"), noise = item(result, "noise"),
+               distance = item(result, "distance"), dynamics = item(result, "dynamics"), pop = item(result, "pop");
     EXPECT_EQ(clipping.status, ItemStatus::OK) << clipping.valueDb;
     EXPECT_EQ(volume.status, ItemStatus::OK) << volume.valueDb;
     EXPECT_NEAR(volume.valueDb, -27.0f, 1.5f);
@@ -249,6 +372,10 @@ TEST_F(RealSignalDiagnosis, RatesAVoiceAndRecommendsAGateThatLetsSoftSpeechThrou
     // White room noise spreads thin over the upper bands; the lowest bands hold no bin.
     EXPECT_GT(*std::max_element(result.noiseSpectrum.begin(), result.noiseSpectrum.end()), -95.0f);
     EXPECT_LT(*std::max_element(result.noiseSpectrum.begin(), result.noiseSpectrum.end()), -80.0f);
+    // The softest syllables' level: a little under the held syllables at -37 dBFS, well
+    // over the fades and the room.
+    EXPECT_LT(result.softSpeechDb, -37.0f);
+    EXPECT_GT(result.softSpeechDb, -44.0f);
 
     // The trap: the silence step's peak hold still carries the last plosive.
     const StepSummary& quiet = result.silenceSummary;
@@ -265,7 +392,7 @@ TEST_F(RealSignalDiagnosis, RatesAVoiceAndRecommendsAGateThatLetsSoftSpeechThrou
     EXPECT_TRUE(p.comp.enabled);
     EXPECT_NEAR(p.comp.thresholdDb, volume.valueDb + 6.0f, 1e-4f);
     EXPECT_NEAR(p.comp.makeupGainDb, -23.5f - volume.valueDb, 1e-4f);
-    EXPECT_FLOAT_EQ(p.limiter.ceilingDb, -2.0f);
+    EXPECT_LT(p.limiter.ceilingDb, -3.0f);
     EXPECT_FALSE(p.ambientNoise.enabled); // the room is quiet; its profile is still learned
     EXPECT_EQ(p.ambientNoise.noiseProfile, result.noiseSpectrum);
     EXPECT_FALSE(p.aiNoise.enabled);
@@ -273,9 +400,47 @@ TEST_F(RealSignalDiagnosis, RatesAVoiceAndRecommendsAGateThatLetsSoftSpeechThrou
 
     // The recommended gate keeps the soft voice; a gate set from the raw peak hold would
     // have cut most of it.
-    ASSERT_FALSE(softAudio.empty());
+    const StepTake& soft = d.take(DiagnosisStep::Soft);
+    const std::vector<float> softAudio(soft.heard.begin() + static_cast<long>(soft.measuredFrom), soft.heard.end());
     EXPECT_GT(gatedLossDb(softAudio, p.inputGainDb, p.gate), -1.0f);
     GateSettings fromRawPeak = p.gate;
     fromRawPeak.thresholdDb = std::clamp(std::clamp(quiet.maxPeakDb + 5.0f, -70.0f, -15.0f), -80.0f, -20.0f);
     EXPECT_LT(gatedLossDb(softAudio, p.inputGainDb, fromRawPeak), -10.0f);
+    expectVoiceKept(d, p, "quiet room");
+
+    // "Apply", then the compare run: the same voice heard through the chain. Its limiter
+    // holds the loud step's peaks at the ceiling, which the clipping rating must not
+    // take for a peak the user has to fix.
+    auto chain = std::make_unique<EffectChain>();
+    chain->prepare(kRate, 384);
+    EffectPreset applied = p;
+    applied.active = true;
+    chain->applyPreset(applied);
+    RecordedDiagnosis compare(-66.0f, chain.get());
+    ASSERT_TRUE(compare.run(kVoice));
+    const DiagnosisItem& after = item(compare.result(), "clipping");
+    EXPECT_EQ(after.status, ItemStatus::OK) << after.valueDb;
+    EXPECT_GT(after.valueDb, p.limiter.ceilingDb - 1.0f) << "the loud step no longer reaches the limiter";
+}
+
+TEST(RealSignalDiagnosis, RecommendedGateNeverSilencesTheVoiceItWasMeasuredFrom)
+{
+    // Steady room noise at several distances under the normal speech (-27 dBFS RMS); the
+    // soft step speaks 10 dB under that. Where the room is too close to the soft voice
+    // for a gate to tell them apart, the gate stays off.
+    struct Case {
+        float underSpeechDb;
+        bool gate;
+    };
+    const Case cases[] = {{35.0f, true}, {25.0f, false}, {15.0f, false}, {0.0f, false}};
+    for (const Case& c : cases) {
+        const std::string what = "noise " + std::to_string(static_cast<int>(c.underSpeechDb)) + " dB under the speech";
+        RecordedDiagnosis d(kVoice[0].levelDb - c.underSpeechDb);
+        ASSERT_TRUE(d.run(kVoice)) << what;
+        const EffectPreset p = makeRecommendedPreset(d.result(), false);
+        EXPECT_EQ(p.gate.enabled, c.gate) << what;
+        // A gate that is off takes nothing from the voice.
+        if (p.gate.enabled)
+            expectVoiceKept(d, p, what);
+    }
 }

@@ -89,7 +89,7 @@ TEST(RecommendedPreset, EmptyButValidResultGivesTheNeutralTuning)
     EXPECT_FALSE(p.eq.highShelfEnabled || p.eq.highCutEnabled);
     EXPECT_FALSE(p.comp.enabled);
     EXPECT_TRUE(p.limiter.enabled);
-    EXPECT_FLOAT_EQ(p.limiter.ceilingDb, -2.0f);
+    EXPECT_FLOAT_EQ(p.limiter.ceilingDb, -3.5f);
     EXPECT_FLOAT_EQ(p.limiter.releaseMs, 50.0f);
     EXPECT_FALSE(p.ambientNoise.enabled);
     EXPECT_FALSE(p.aiNoise.enabled);
@@ -183,6 +183,47 @@ TEST(RecommendedPreset, GateFollowsTheRoomNoiseReference)
     EXPECT_FLOAT_EQ(roomNoiseReferenceDb(summary(-70.0f, -62.0f, -72.0f)), -62.0f);
 }
 
+TEST(RecommendedPreset, GateStaysUnderTheSoftestSpeechOrStaysOff)
+{
+    struct Case {
+        const char* what;
+        float speech;     // normal step level; sets the input gain (-5 dB at -20, none at -25)
+        StepSummary silence;
+        float speechFloor;
+        float soft;       // the softest speech level of the result
+        bool on;
+        float threshold;
+    };
+    // Steady noise with its peak reference at -62 dBFS: the room alone puts the gate at -59.
+    const StepSummary room = summary(-70.0f, -62.0f, -72.0f);
+    const Case cases[] = {
+        {"soft speech far above the room: the room decides", -20.0f, room, -60.0f, -40.0f, true, -59.0f},
+        {"no voice measured: the room decides", -20.0f, room, -60.0f, -96.0f, true, -59.0f},
+        {"soft speech near the room: 3 dB under it", -25.0f, room, -60.0f, -57.0f, true, -60.0f},
+        {"the input cut lowers the voice at the gate", -20.0f, room, -60.0f, -55.0f, true, -63.0f},
+        {"just room enough", -20.0f, room, -60.0f, -57.0f, true, -65.0f},
+        {"too little room", -20.0f, room, -60.0f, -57.5f, false, 0.0f},
+        {"soft speech under the room's peaks", -20.0f, room, -60.0f, -65.0f, false, 0.0f},
+        {"noise about as loud as the voice", -20.0f, summary(-30.0f, -10.0f, -32.0f), -60.0f, -30.0f, false, 0.0f},
+        {"no silence: room peak from the speech floor", -20.0f, kUnmeasured, -60.0f, -44.0f, true, -52.0f},
+        {"no silence, too little room", -20.0f, kUnmeasured, -60.0f, -46.0f, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        DiagnosisResult r = result(summary(c.speech, c.speech + 10.0f, c.speechFloor), c.silence);
+        r.softSpeechDb = c.soft;
+        const EffectPreset p = makeRecommendedPreset(r, false);
+        EXPECT_EQ(p.gate.enabled, c.on) << c.what;
+        if (c.on) {
+            EXPECT_NEAR(p.gate.thresholdDb, c.threshold, 1e-4f) << c.what;
+            EXPECT_NE(p.description.find("環境ノイズをゲートでカット"), std::string::npos) << c.what;
+        } else {
+            EXPECT_EQ(p.description.find("ゲート"), std::string::npos) << c.what;
+        }
+        // The rest of the preset does not depend on the gate.
+        EXPECT_TRUE(p.comp.enabled && p.limiter.enabled && p.eq.enabled) << c.what;
+    }
+}
+
 TEST(RecommendedPreset, EqualiserFollowsTheSpectralTilt)
 {
     struct Band {
@@ -232,8 +273,10 @@ TEST(RecommendedPreset, LimiterCeilingFollowsTheClippingItem)
         ItemStatus status;
         float ceiling;
     };
-    for (const Case c : {Case{true, ItemStatus::Warning, -3.0f}, Case{true, ItemStatus::Caution, -2.0f},
-                         Case{true, ItemStatus::OK, -2.0f}, Case{false, ItemStatus::Warning, -2.0f}}) {
+    // Always under the clipping rating's Caution line (-3 dBFS), so that the limiter's own
+    // work never reads as a high peak.
+    for (const Case c : {Case{true, ItemStatus::Warning, -4.5f}, Case{true, ItemStatus::Caution, -3.5f},
+                         Case{true, ItemStatus::OK, -3.5f}, Case{false, ItemStatus::Warning, -3.5f}}) {
         DiagnosisResult r = result(summary(-20.0f, -5.0f, -60.0f), kUnmeasured);
         if (c.hasItem)
             r.items.push_back(makeDiagnosisItem("clipping", c.status, "", "", 0.0f, "", ""));

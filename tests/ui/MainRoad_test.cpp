@@ -158,8 +158,9 @@ TEST(MainRoad, DiagnosisWithSpeechThenApplyChangesTheProcessedSound)
     ASSERT_FALSE(pops.empty());
 
     Microphone mic;
-    // A soft, broadband room: fan and air at about -62 dBFS RMS.
-    mic.noiseBed = whiteNoise(0.0014, kRate * 3, 7);
+    // A quiet, broadband room: fan and air at about -68 dBFS RMS, far enough under the soft
+    // voice for the recommended gate (a room close to the soft voice gets no gate).
+    mic.noiseBed = whiteNoise(0.0007, kRate * 3, 7);
     mic.scenes[Normal] = atLevel(voice, -22.0);
     mic.scenes[Loud] = atLevel(voice, -10.0);
     mic.scenes[Soft] = atLevel(voice, -36.0);
