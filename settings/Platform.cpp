@@ -593,7 +593,7 @@ bool FileLock::acquire(const std::string& path, std::chrono::milliseconds wait) 
                 return false;
             }
             std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::milliseconds(8));
+            pause = std::min(pause * 2, std::chrono::milliseconds(4));
         }
 #else
         // O_NOFOLLOW and the regular-file check: a link or a FIFO put in the lock file's
@@ -629,7 +629,7 @@ bool FileLock::acquire(const std::string& path, std::chrono::milliseconds wait) 
                 return false;
             }
             std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::milliseconds(8));
+            pause = std::min(pause * 2, std::chrono::milliseconds(4));
         }
 #endif
     } catch (...) {

@@ -63,7 +63,7 @@ int savePresets(SettingsStore& store, const std::string& tag, int count)
             return 5;
         // A user's saves are seconds apart; a short pause still lets the others in
         // between without making the overlap rare.
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + 300 * (i % 3)));
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + 500 * (i % 3)));
     }
     return 0;
 }
