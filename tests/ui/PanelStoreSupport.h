@@ -19,6 +19,7 @@ class FailingSaves {
 public:
     explicit FailingSaves(const Kelvora::SettingsStore& store) : path_(store.lockPath())
     {
+        std::filesystem::remove(path_); // left by earlier saves; no other process uses it
         std::filesystem::create_directories(path_);
     }
     ~FailingSaves() { std::filesystem::remove_all(path_); }
