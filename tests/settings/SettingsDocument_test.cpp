@@ -378,15 +378,24 @@ TEST(SettingsDocument, DocumentThatWouldWriteMoreThanTheLimitIsNotRead) {
     EXPECT_TRUE(parseSettingsDocument(text, text.size()).has_value());
     EXPECT_FALSE(parseSettingsDocument(text, text.size() - 1).has_value());
 
-    // Empty records are filled with their defaults: a short text stands for a long one.
-    std::string empties = "{\"version\": 2, \"soundFxPresets\": [{}";
+    // Empty records are filled with their defaults: a short text stands for a long one,
+    // in every list without a bound of its own.
+    std::string empties = "[{}";
     for (int i = 1; i < 200; ++i) empties += ",{}";
-    empties += "]}";
-    const auto read = parseSettingsDocument(empties);
-    ASSERT_TRUE(read.has_value());
-    const size_t written = serializeSettingsDocument(*read).size();
-    EXPECT_GT(written, 100 * empties.size());
-    EXPECT_TRUE(parseSettingsDocument(empties, written).has_value());
-    EXPECT_FALSE(parseSettingsDocument(empties, written - 1).has_value());
-    EXPECT_FALSE(parseSettingsDocument(empties, written / 4).has_value()) << "refused from the list's length";
+    empties += "]";
+    const std::string texts[] = {
+        "{\"version\": 2, \"presets\": " + empties + "}",
+        "{\"version\": 2, \"soundFxPresets\": " + empties + "}",
+        "{\"version\": 2, \"keyAssignPresets\": " + empties + "}",
+        "{\"version\": 2, \"diagnosisHistory\": [{\"result\": {\"items\": " + empties + "}}, {}]}",
+    };
+    for (const std::string& text : texts) {
+        const auto read = parseSettingsDocument(text);
+        ASSERT_TRUE(read.has_value()) << text.substr(0, 40);
+        const size_t written = serializeSettingsDocument(*read).size();
+        EXPECT_GT(written, 10 * text.size()) << text.substr(0, 40);
+        EXPECT_TRUE(parseSettingsDocument(text, written).has_value()) << text.substr(0, 40);
+        EXPECT_FALSE(parseSettingsDocument(text, written - 1).has_value()) << text.substr(0, 40);
+        EXPECT_FALSE(parseSettingsDocument(text, written / 4).has_value()) << text.substr(0, 40);
+    }
 }

@@ -524,14 +524,12 @@ TEST(SettingsStore, SmallFileThatExpandsBeyondTheSizeLimitIsUnusable)
     std::string empties = "{}";
     for (int i = 1; i < 100000; ++i)
         empties += ",{}";
-    std::string items = "{}";
-    for (int i = 1; i < 450000; ++i)
-        items += ",{}";
+    // (The items of a diagnosis, the other list without a bound, are covered with the
+    // document's reader under a small limit.)
     const Case cases[] = {
         {"sound-quality presets", "\"presets\": [" + empties + "]"},
         {"sound-effects presets", "\"soundFxPresets\": [" + empties + "]"},
         {"key-assignment presets", "\"keyAssignPresets\": [" + empties + "]"},
-        {"items of one diagnosis", "\"diagnosisHistory\": [{\"result\": {\"items\": [" + items + "]}}]"},
     };
     for (const Case& c : cases) {
         StoreFixture f;
