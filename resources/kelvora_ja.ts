@@ -869,6 +869,18 @@ Save one from the 🎵 FX tab!</source>
         <translation>設定フォルダーを作成できませんでした。</translation>
     </message>
     <message>
+        <source>The settings file could not be locked against other programs saving it; nothing was saved.</source>
+        <translation>ほかのプログラムによる保存と重ならないよう設定ファイルをロックできませんでした。何も保存していません。</translation>
+    </message>
+    <message>
+        <source>Another OBS Studio is saving the settings file and did not finish; nothing was saved. Please try again.</source>
+        <translation>別の OBS Studio が設定ファイルを保存中で、終わりませんでした。何も保存していません。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The settings would make the settings file larger than 32 MiB; nothing was saved.</source>
+        <translation>設定ファイルが 32 MiB を超えてしまうため、何も保存していません。</translation>
+    </message>
+    <message>
         <source>The settings file could not be written (is the disk full or write-protected?).</source>
         <translation>設定ファイルを書き込めませんでした（ディスクの空き容量や書き込み権限を確認してください）。</translation>
     </message>

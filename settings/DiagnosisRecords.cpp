@@ -67,13 +67,14 @@ DiagnosisResult diagnosisResultFromJson(const JsonValue& v) {
     return result;
 }
 
-JsonValue diagnosisResultToJson(const DiagnosisResult& result) {
+JsonValue diagnosisResultToJson(const DiagnosisResult& result, bool withItems) {
     JsonValue obj = JsonValue::makeObject();
     obj["overall"] = itemStatusToString(result.overall);
     obj["micType"] = micTypeToString(result.micType);
     obj["summary"] = JsonValue(result.summary);
     JsonValue items = JsonValue::makeArray();
-    for (const DiagnosisItem& item : result.items) items.elements.push_back(diagnosisItemToJson(item));
+    if (withItems)
+        for (const DiagnosisItem& item : result.items) items.elements.push_back(diagnosisItemToJson(item));
     obj["items"] = std::move(items);
     return obj;
 }
@@ -86,11 +87,11 @@ DiagnosisHistoryEntry historyEntryFromJson(const JsonValue& v) {
     return entry;
 }
 
-JsonValue historyEntryToJson(const DiagnosisHistoryEntry& entry) {
+JsonValue historyEntryToJson(const DiagnosisHistoryEntry& entry, bool withItems) {
     JsonValue obj = JsonValue::makeObject();
     obj["timestamp"] = JsonValue(entry.timestamp);
     obj["presetApplied"] = JsonValue(entry.presetApplied);
-    obj["result"] = diagnosisResultToJson(entry.result);
+    obj["result"] = diagnosisResultToJson(entry.result, withItems);
     return obj;
 }
 

@@ -28,9 +28,11 @@ JsonValue diagnosisItemToJson(const DiagnosisItem& item);
 
 // Always valid, also when v is no Object: a stored result was a shown result.
 DiagnosisResult diagnosisResultFromJson(const JsonValue& v);
-JsonValue diagnosisResultToJson(const DiagnosisResult& result);
+// withItems false writes "items" as an empty list, whatever the result holds (for
+// measuring a result's text without building its items).
+JsonValue diagnosisResultToJson(const DiagnosisResult& result, bool withItems = true);
 
 DiagnosisHistoryEntry historyEntryFromJson(const JsonValue& v);
-JsonValue historyEntryToJson(const DiagnosisHistoryEntry& entry);
+JsonValue historyEntryToJson(const DiagnosisHistoryEntry& entry, bool withItems = true);
 
 } // namespace Kelvora

@@ -1,7 +1,10 @@
 #include "settings/Platform.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -13,10 +16,12 @@
 #pragma comment(lib, "shell32.lib")
 #endif
 #else
-#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -58,11 +63,21 @@ std::filesystem::path fsPath(const std::string& utf8)
     return std::filesystem::path(widen(utf8));
 }
 
+std::string utf8Of(const std::filesystem::path& path)
+{
+    return narrow(path.c_str());
+}
+
 #else
 
 std::filesystem::path fsPath(const std::string& path)
 {
     return std::filesystem::path(path);
+}
+
+std::string utf8Of(const std::filesystem::path& path)
+{
+    return path.string();
 }
 
 // Opens a regular file for reading. O_NONBLOCK keeps a FIFO put in the file's place
@@ -122,7 +137,7 @@ bool copyFile(const std::string& from, const std::string& to)
     const int in = openRegularForReading(from);
     if (in < 0)
         return false;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0) {
         ::close(in);
         return false;
@@ -371,7 +386,7 @@ bool linkOrCopyFile(const std::string& from, const std::string& to) noexcept
         DeleteFileW(wTo.c_str());
         if (CreateHardLinkW(wTo.c_str(), wFrom.c_str(), nullptr))
             return true;
-        return CopyFileW(wFrom.c_str(), wTo.c_str(), FALSE) != 0;
+        return CopyFileW(wFrom.c_str(), wTo.c_str(), TRUE) != 0; // TRUE: fail if it exists
     } catch (...) {
         return false;
     }
@@ -385,6 +400,257 @@ bool linkOrCopyFile(const std::string& from, const std::string& to) noexcept
         return copyFile(from, to);
     } catch (...) {
         return false;
+    }
+#endif
+}
+
+bool writeNewFile(const std::string& path, const std::string& bytes) noexcept
+{
+    try {
+#ifdef _WIN32
+        // CREATE_NEW fails on any existing name, a link included.
+        HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            errno = GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EIO;
+            return false;
+        }
+        bool ok = true;
+        const char* data = bytes.data();
+        size_t left = bytes.size();
+        while (ok && left > 0) {
+            const DWORD chunk = static_cast<DWORD>(left < (1u << 30) ? left : (1u << 30));
+            DWORD written = 0;
+            ok = WriteFile(h, data, chunk, &written, nullptr) && written == chunk;
+            data += written;
+            left -= written;
+        }
+        ok = ok && FlushFileBuffers(h);
+        ok = CloseHandle(h) && ok;
+        return ok;
+#else
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return false;
+        bool ok = writeAll(fd, bytes.data(), bytes.size());
+        ok = ok && ::fsync(fd) == 0;
+        ok = (::close(fd) == 0) && ok;
+        return ok;
+#endif
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string resolveLinks(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    fs::path current = fsPath(path);
+    // As many links as the kernels follow in one path before they give up (ELOOP).
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(current, ec);
+        if (!ec && fs::is_symlink(status)) {
+            const fs::path target = fs::read_symlink(current, ec);
+            if (ec || target.empty())
+                return path;
+            current = target.is_absolute() ? target : current.parent_path() / target;
+            continue;
+        }
+        // One spelling for one file, whichever name or folder link led here.
+        if (current.has_parent_path()) {
+            const fs::path folder = fs::canonical(current.parent_path(), ec);
+            if (!ec)
+                return utf8Of(folder / current.filename());
+        }
+        return hop == 0 ? path : utf8Of(current.lexically_normal());
+    }
+    return path;
+}
+
+// Listed with the system's own calls: std::filesystem's iterator is noexcept in its
+// error-code form and ends the process when it cannot allocate.
+void removeFilesStartingWith(const std::string& folder, const std::string& prefix) noexcept
+{
+    try {
+        std::vector<std::string> names;
+#ifdef _WIN32
+        WIN32_FIND_DATAW found{};
+        HANDLE h = FindFirstFileW(widen(joinPath(folder, prefix + "*")).c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE)
+            return;
+        try {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    names.push_back(narrow(found.cFileName));
+            } while (FindNextFileW(h, &found));
+        } catch (...) {
+            FindClose(h);
+            throw;
+        }
+        FindClose(h);
+#else
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            return;
+        try {
+            while (const struct dirent* entry = ::readdir(dir)) {
+                if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+                    names.emplace_back(entry->d_name);
+            }
+        } catch (...) {
+            ::closedir(dir);
+            throw;
+        }
+        ::closedir(dir);
+#endif
+        for (const std::string& name : names) {
+            const std::string path = joinPath(folder, name);
+#ifndef _WIN32
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+                continue;
+#endif
+            removeFile(path);
+        }
+    } catch (...) {
+    }
+}
+
+std::string folderOf(const std::string& path)
+{
+#ifdef _WIN32
+    const size_t at = path.find_last_of("\\/");
+#else
+    const size_t at = path.rfind('/');
+#endif
+    if (at == std::string::npos)
+        return ".";
+    return at == 0 ? path.substr(0, 1) : path.substr(0, at);
+}
+
+std::string nameOf(const std::string& path)
+{
+#ifdef _WIN32
+    const size_t at = path.find_last_of("\\/");
+#else
+    const size_t at = path.rfind('/');
+#endif
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+unsigned long currentProcessId() noexcept
+{
+#ifdef _WIN32
+    return static_cast<unsigned long>(GetCurrentProcessId());
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
+}
+
+bool FileLock::held() const noexcept
+{
+#ifdef _WIN32
+    return handle_ != nullptr;
+#else
+    return fd_ >= 0;
+#endif
+}
+
+// Polled rather than waited for in the call, which has no timeout; the first retries
+// come quickly, as a save holds the lock for milliseconds.
+bool FileLock::acquire(const std::string& path, std::chrono::milliseconds wait) noexcept
+{
+    release();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(1);
+    try {
+#ifdef _WIN32
+        HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            errno = EACCES;
+            return false;
+        }
+        for (;;) {
+            OVERLAPPED at{};
+            if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+                handle_ = h;
+                return true;
+            }
+            if (GetLastError() != ERROR_LOCK_VIOLATION) {
+                CloseHandle(h);
+                errno = EIO;
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                CloseHandle(h);
+                errno = ETIMEDOUT;
+                return false;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(4));
+        }
+#else
+        // O_NOFOLLOW and the regular-file check: a link or a FIFO put in the lock file's
+        // place is refused rather than created through or waited on.
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return false;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            errno = EINVAL;
+            return false;
+        }
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                fd_ = fd;
+                return true;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::close(fd);
+                errno = ETIMEDOUT;
+                return false;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(4));
+        }
+#endif
+    } catch (...) {
+        errno = ENOMEM;
+        return false;
+    }
+}
+
+void FileLock::release() noexcept
+{
+#ifdef _WIN32
+    if (handle_) {
+        OVERLAPPED at{};
+        UnlockFileEx(static_cast<HANDLE>(handle_), 0, 1, 0, &at);
+        CloseHandle(static_cast<HANDLE>(handle_));
+        handle_ = nullptr;
+    }
+#else
+    if (fd_ >= 0) {
+        ::close(fd_); // closing the only descriptor lets go of the lock
+        fd_ = -1;
     }
 #endif
 }

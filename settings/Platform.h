@@ -4,6 +4,7 @@
 // are widened here, so a user folder with characters outside the ANSI code page still
 // works. No function throws: failures are return values.
 
+#include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <optional>
@@ -53,8 +54,58 @@ bool renameReplace(const std::string& from, const std::string& to) noexcept;
 bool removeFile(const std::string& path) noexcept;
 
 // Makes to a second name of the file from (a hard link), or where links are not possible
-// a copy of it; an existing file at to is replaced. from is never changed.
+// a copy of it. Whatever stands at to is removed first, and to is then made anew: an
+// existing file there (which may be another name of from) is never opened for writing,
+// and when something appears at to meanwhile the call fails. from is never changed.
 bool linkOrCopyFile(const std::string& from, const std::string& to) noexcept;
+
+// Like writeWholeFile, but only creates: fails (errno EEXIST) when anything stands at the
+// path, a link included, so that nothing is ever written through another name.
+bool writeNewFile(const std::string& path, const std::string& bytes) noexcept;
+
+// The file that the path finally names when it is a symbolic link (or a chain of them),
+// relative targets taken from the link's folder, in the one spelling of its folder with
+// every link and "." or ".." resolved (so that two names of one file give one result).
+// The path itself for a chain that loops or cannot be read. The target need not exist.
+std::string resolveLinks(const std::string& path);
+
+// Removes every entry of the folder that is not a folder and whose name starts with
+// prefix (leftovers of earlier runs). Best effort.
+void removeFilesStartingWith(const std::string& folder, const std::string& prefix) noexcept;
+
+// The folder part of a path ("." when it has none) and the name part.
+std::string folderOf(const std::string& path);
+std::string nameOf(const std::string& path);
+
+// This process's id, for names no other process makes at the same moment.
+unsigned long currentProcessId() noexcept;
+
+// An exclusive advisory lock on a lock file, held by this object until release or its
+// destruction, and let go by the operating system when the process ends however it ends,
+// so that a killed holder never blocks others. Between processes (flock on POSIX,
+// LockFileEx on Windows) and between objects in one process alike. Only programs that
+// take the same lock are held off; the locked file itself can still be read and written.
+class FileLock {
+public:
+    FileLock() noexcept = default;
+    ~FileLock() { release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Opens (creating when missing) the lock file and takes the lock, waiting at most
+    // `wait` for another holder to let go. False with errno ETIMEDOUT when the wait ran
+    // out, with the failing call's errno when the file cannot be opened or locked.
+    bool acquire(const std::string& path, std::chrono::milliseconds wait) noexcept;
+    void release() noexcept;
+    bool held() const noexcept;
+
+private:
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
 
 // Makes finished renames in the folder durable (POSIX: fsync of the folder). Best effort.
 void syncFolder(const std::string& folder) noexcept;

@@ -50,10 +50,21 @@ JsonValue appSettingsToJson(const AppSettings& settings);
 // early, or its root is not an Object. A version of 3 or more gives a default document;
 // a version below 2 (or none) drops the saved sound-quality presets, whose stored form
 // changed.
-std::optional<SettingsDocument> parseSettingsDocument(const std::string& json);
+//
+// Empty too when the document would write more than maxWrittenBytes: every record
+// missing from the text is filled with its defaults, so a small file of empty objects
+// can stand for a document far larger than itself. Such a text is refused from its list
+// lengths before any record is made, so reading stays bounded by the text's size.
+std::optional<SettingsDocument> parseSettingsDocument(const std::string& json,
+                                                      size_t maxWrittenBytes = static_cast<size_t>(-1));
 
 // The document's JSON text (without the checksum line), keys sorted at every level.
 std::string serializeSettingsDocument(const SettingsDocument& doc);
+
+// serializeSettingsDocument(doc).size(), worked out one record at a time, without the
+// whole text or its tree in memory. Stops counting, with a result above stopAbove, once
+// the count passes stopAbove.
+size_t writtenSettingsDocumentBytes(const SettingsDocument& doc, size_t stopAbove = static_cast<size_t>(-1));
 
 // The first entry of a saved list with that name, or null; names are meant to be unique,
 // and where a hand-edited file repeats one, the first counts everywhere.

@@ -16,6 +16,8 @@ namespace Kelvora {
 inline constexpr std::size_t kMaxSettingsFileBytes = 32u * 1024u * 1024u;
 
 inline constexpr std::string_view kChecksumPrefix = "#KLSUM:";
+// The checksum line with its line feed: "#KLSUM:" + 8 digits + "\n".
+inline constexpr std::size_t kChecksumLineBytes = 16;
 
 // h = 5381; h = h * 33 + byte (0..255), modulo 2^32.
 uint32_t checksumDjb2(std::string_view bytes) noexcept;

@@ -6,6 +6,7 @@
 #include "settings/SettingsEnvelope.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 
@@ -15,8 +16,57 @@ namespace {
 
 constexpr const char* kSettingsName = "settings.json";
 constexpr const char* kBackupName = "settings.json.bak";
-constexpr const char* kTemporaryName = "settings.json.tmp";
 constexpr const char* kUnreadableName = "settings.json.unreadable";
+constexpr const char* kLockSuffix = ".lock";
+// A file being made for `name` is "<name>.tmp-<process id>-<count>".
+constexpr const char* kTemporarySuffix = ".tmp";
+
+// The JSON text a save may write: the file limit less the checksum line.
+constexpr size_t kMaxJsonBytes = kMaxSettingsFileBytes - kChecksumLineBytes;
+
+// A name beside `path` that no other process and no other save of this one uses.
+std::string temporaryFor(const std::string& path)
+{
+    static std::atomic<unsigned long> count{0};
+    return path + kTemporarySuffix + "-" + std::to_string(currentProcessId()) + "-" + std::to_string(++count);
+}
+
+// Makes a new file beside `path` with `make(name)`, which must create the name afresh
+// (so that it fails on a name left by a dead process that had this id). The name made,
+// or empty with errno of the last failure.
+template <class Make>
+std::string makeTemporaryFor(const std::string& path, Make&& make)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string name = temporaryFor(path);
+        errno = 0;
+        if (make(name))
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+// Puts a second name (or a copy) of `source` at `path` in one rename, so that `path`
+// holds a complete file at every moment and nothing is written through its old name.
+bool keepAs(const std::string& source, const std::string& path)
+{
+    const std::string made = makeTemporaryFor(path, [&](const std::string& name) { return linkOrCopyFile(source, name); });
+    if (made.empty())
+        return false;
+    if (renameReplace(made, path))
+        return true;
+    const int error = errno;
+    removeFile(made);
+    errno = error;
+    return false;
+}
+
+bool hasDefaultKeyLayout(const SettingsDocument& document)
+{
+    return findNamed(document.keyAssignPresets, std::string(defaultKeyAssignPresetName)) != nullptr;
+}
 
 enum class FileState { Missing, Usable, Unusable };
 
@@ -37,6 +87,8 @@ FileState classifyFile(const std::string& path)
         return FileState::Unusable;
     const JsonValue& version = root.get("version");
     if (version.isNumber() && version.number >= 3.0)
+        return FileState::Unusable;
+    if (!parseSettingsDocument(*text, kMaxJsonBytes))
         return FileState::Unusable;
     return FileState::Usable;
 }
@@ -94,9 +146,8 @@ void upsertKeyAssignPreset(SettingsDocument& document, const KeyAssignments& ass
 
 bool ensureBuiltInPresets(SettingsDocument& document)
 {
-    for (const KeyAssignPreset& preset : document.keyAssignPresets)
-        if (preset.name == defaultKeyAssignPresetName)
-            return false;
+    if (hasDefaultKeyLayout(document))
+        return false;
     installBuiltInPresets(document);
     return true;
 }
@@ -121,8 +172,8 @@ SettingsStore::SettingsStore(const std::string& folder) noexcept
 
 std::string SettingsStore::settingsPath() const { return joinPath(folder_, kSettingsName); }
 std::string SettingsStore::backupPath() const { return joinPath(folder_, kBackupName); }
-std::string SettingsStore::temporaryPath() const { return joinPath(folder_, kTemporaryName); }
 std::string SettingsStore::unreadablePath() const { return joinPath(folder_, kUnreadableName); }
+std::string SettingsStore::lockPath() const { return resolveLinks(settingsPath()) + kLockSuffix; }
 
 std::optional<SettingsDocument> SettingsStore::tryLoadFile(const std::string& path) noexcept
 {
@@ -130,24 +181,39 @@ std::optional<SettingsDocument> SettingsStore::tryLoadFile(const std::string& pa
         std::optional<std::string> text = readWholeFile(path, kMaxSettingsFileBytes);
         if (!text || !verifyAndStripChecksum(*text))
             return std::nullopt;
-        return parseSettingsDocument(*text);
+        return parseSettingsDocument(*text, kMaxJsonBytes);
     } catch (...) {
         return std::nullopt;
     }
 }
 
+SettingsDocument SettingsStore::readDocument() const
+{
+    if (!folder_.empty()) {
+        if (std::optional<SettingsDocument> fromFile = tryLoadFile(settingsPath()))
+            return std::move(*fromFile);
+        if (std::optional<SettingsDocument> fromBackup = tryLoadFile(backupPath()))
+            return std::move(*fromBackup);
+    }
+    return SettingsDocument{};
+}
+
 SettingsDocument SettingsStore::load() noexcept
 {
     try {
-        SettingsDocument document;
-        if (!folder_.empty()) {
-            if (std::optional<SettingsDocument> fromFile = tryLoadFile(settingsPath()))
-                document = std::move(*fromFile);
-            else if (std::optional<SettingsDocument> fromBackup = tryLoadFile(backupPath()))
-                document = std::move(*fromBackup);
+        SettingsDocument document = readDocument();
+        if (hasDefaultKeyLayout(document))
+            return document;
+        // Installed on the file as it stands under the lock: another process may have
+        // saved since the read above.
+        FileLock held;
+        if (lock(held)) {
+            document = readDocument();
+            if (ensureBuiltInPresets(document))
+                writeLocked(document);
+        } else {
+            ensureBuiltInPresets(document);
         }
-        if (ensureBuiltInPresets(document))
-            save(document);
         return document;
     } catch (...) {
         return SettingsDocument{};
@@ -160,74 +226,120 @@ bool SettingsStore::fail(StoreError error, bool withSystemError) noexcept
     return false;
 }
 
-// The settings file is never missing: the backup is made as a second name (or a copy) of
-// the current file, and the verified temporary file then replaces the settings file in
-// one rename. A kill at any point leaves the old or the new settings file in place.
-bool SettingsStore::save(const SettingsDocument& document) noexcept
+bool SettingsStore::lock(FileLock& held) noexcept
 {
     try {
-        failure_ = {};
         if (folder_.empty())
             return fail(StoreError::NoFolder);
         if (!createFolders(folder_))
             return fail(StoreError::FolderNotCreated, true);
-
-        const std::string content = withChecksumHeader(serializeSettingsDocument(document));
-        const std::string temporary = temporaryPath();
-        // A fresh file: writing through whatever stands at the name (a link to another
-        // file) would change that file too.
-        removeFile(temporary);
         errno = 0;
-        if (!writeWholeFile(temporary, content))
-            return fail(StoreError::WriteFailed, true);
-
-        std::optional<std::string> readBack = readWholeFile(temporary, kMaxSettingsFileBytes);
-        if (!readBack || *readBack != content || !verifyAndStripChecksum(*readBack))
-            return fail(StoreError::VerifyFailed);
-        bool ok = false;
-        const JsonValue root = parseJson(*readBack, &ok);
-        if (!ok || root.isNull())
-            return fail(StoreError::VerifyFailed);
-
-        const std::string settings = settingsPath();
-        switch (classifyFile(settings)) {
-        case FileState::Missing:
-            break;
-        case FileState::Usable:
-            // Without a backup the save still goes on: the settings file itself is safe.
-            linkOrCopyFile(settings, backupPath());
-            break;
-        case FileState::Unusable:
-            // Keep what cannot be read before it is replaced, and keep the backup as it
-            // is: it may be the last good copy, and an unusable file is no backup.
-            errno = 0;
-            if (!linkOrCopyFile(settings, unreadablePath()))
-                return fail(StoreError::DamagedNotKept, true);
-            break;
-        }
-
-        errno = 0;
-        const bool replaced = renameReplace(temporary, settings);
-        const int renameError = errno;
-        syncFolder(folder_);
-        if (!replaced) {
-            failure_ = {StoreError::ReplaceFailed, renameError};
-            return false;
-        }
-        return true;
+        if (held.acquire(lockPath(), lockWait_))
+            return true;
+        if (errno == ETIMEDOUT)
+            return fail(StoreError::Busy);
+        return fail(StoreError::LockFailed, true);
     } catch (...) {
         return fail(StoreError::OutOfMemory);
     }
 }
 
-template <class Change>
-bool SettingsStore::loadChangeSave(Change&& change) noexcept
+bool SettingsStore::save(const SettingsDocument& document) noexcept
 {
     try {
-        SettingsDocument document = load();
-        if (!change(document))
+        failure_ = {};
+        FileLock held;
+        if (!lock(held))
+            return false;
+        return writeLocked(document);
+    } catch (...) {
+        return fail(StoreError::OutOfMemory);
+    }
+}
+
+// Runs with the lock held. The settings file is never missing: the backup is made as a
+// second name (or a copy) of the current file, and the verified temporary file then
+// replaces the settings file in one rename. A kill at any point leaves the old or the
+// new settings file in place. When the settings file is a symbolic link, its target is
+// what is replaced, from a temporary file beside it, so that the link stays.
+bool SettingsStore::writeLocked(const SettingsDocument& document)
+{
+    failure_ = {};
+    const std::string target = resolveLinks(settingsPath());
+    const std::string targetFolder = folderOf(target);
+
+    // Whatever earlier saves left (a refused or killed one) is no longer being written:
+    // every writer holds the lock while its files exist.
+    removeFilesStartingWith(targetFolder, nameOf(target) + kTemporarySuffix);
+    removeFilesStartingWith(folder_, std::string(kSettingsName) + kTemporarySuffix);
+    removeFilesStartingWith(folder_, std::string(kBackupName) + kTemporarySuffix);
+    removeFilesStartingWith(folder_, std::string(kUnreadableName) + kTemporarySuffix);
+
+    const std::string content = withChecksumHeader(serializeSettingsDocument(document));
+    if (content.size() > kMaxSettingsFileBytes)
+        return fail(StoreError::TooLarge);
+    const std::string temporary =
+        makeTemporaryFor(target, [&](const std::string& name) { return writeNewFile(name, content); });
+    if (temporary.empty())
+        return fail(StoreError::WriteFailed, true);
+
+    // A refused file stays for inspection until the next change.
+    std::optional<std::string> readBack = readWholeFile(temporary, kMaxSettingsFileBytes);
+    if (!readBack || *readBack != content || !verifyAndStripChecksum(*readBack))
+        return fail(StoreError::VerifyFailed);
+    bool ok = false;
+    const JsonValue root = parseJson(*readBack, &ok);
+    if (!ok || root.isNull())
+        return fail(StoreError::VerifyFailed);
+
+    switch (classifyFile(target)) {
+    case FileState::Missing:
+        break;
+    case FileState::Usable:
+        // Without a backup the save still goes on: the settings file itself is safe.
+        keepAs(target, backupPath());
+        break;
+    case FileState::Unusable:
+        // Keep what cannot be read before it is replaced, and keep the backup as it
+        // is: it may be the last good copy, and an unusable file is no backup.
+        if (!keepAs(target, unreadablePath())) {
+            fail(StoreError::DamagedNotKept, true);
+            removeFile(temporary);
+            return false;
+        }
+        break;
+    }
+
+    errno = 0;
+    const bool replaced = renameReplace(temporary, target);
+    const int renameError = errno;
+    syncFolder(targetFolder);
+    if (targetFolder != folder_)
+        syncFolder(folder_);
+    if (!replaced) {
+        removeFile(temporary);
+        failure_ = {StoreError::ReplaceFailed, renameError};
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::updateWith(bool (*change)(void*, SettingsDocument&), void* context) noexcept
+{
+    try {
+        failure_ = {};
+        FileLock held;
+        if (!lock(held))
+            return false;
+        SettingsDocument document = readDocument();
+        const bool installed = ensureBuiltInPresets(document);
+        if (!change(context, document)) {
+            // As a load would have: a file without the built-ins gets them back.
+            if (installed)
+                writeLocked(document);
             return fail(StoreError::NotFound);
-        return save(document);
+        }
+        return writeLocked(document);
     } catch (...) {
         return fail(StoreError::OutOfMemory);
     }
@@ -235,42 +347,42 @@ bool SettingsStore::loadChangeSave(Change&& change) noexcept
 
 bool SettingsStore::saveAppSettings(const AppSettings& settings) noexcept
 {
-    return loadChangeSave([&](SettingsDocument& d) { d.settings = settings; return true; });
+    return update([&](SettingsDocument& d) { d.settings = settings; return true; });
 }
 
 bool SettingsStore::saveEffectPreset(const EffectPreset& preset) noexcept
 {
-    return loadChangeSave([&](SettingsDocument& d) { upsertEffectPreset(d, preset); return true; });
+    return update([&](SettingsDocument& d) { upsertEffectPreset(d, preset); return true; });
 }
 
 bool SettingsStore::saveSoundFxPreset(const SoundFxPreset& preset) noexcept
 {
-    return loadChangeSave([&](SettingsDocument& d) { upsertSoundFxPreset(d, preset); return true; });
+    return update([&](SettingsDocument& d) { upsertSoundFxPreset(d, preset); return true; });
 }
 
 bool SettingsStore::saveKeyAssignPreset(const KeyAssignments& assignments, const std::string& name) noexcept
 {
-    return loadChangeSave([&](SettingsDocument& d) { upsertKeyAssignPreset(d, assignments, name); return true; });
+    return update([&](SettingsDocument& d) { upsertKeyAssignPreset(d, assignments, name); return true; });
 }
 
 bool SettingsStore::saveKeyAssignments(const KeyAssignments& assignments) noexcept
 {
-    return loadChangeSave([&](SettingsDocument& d) { d.keyAssignments = assignments; return true; });
+    return update([&](SettingsDocument& d) { d.keyAssignments = assignments; return true; });
 }
 
 bool SettingsStore::deleteEffectPreset(const std::string& name) noexcept
 {
-    return loadChangeSave([&](SettingsDocument& d) { return eraseFirstNamed(d.presets, name); });
+    return update([&](SettingsDocument& d) { return eraseFirstNamed(d.presets, name); });
 }
 
 bool SettingsStore::deleteSoundFxPreset(const std::string& name) noexcept
 {
-    return loadChangeSave([&](SettingsDocument& d) { return eraseFirstNamed(d.soundFxPresets, name); });
+    return update([&](SettingsDocument& d) { return eraseFirstNamed(d.soundFxPresets, name); });
 }
 
 bool SettingsStore::deleteKeyAssignPreset(const std::string& name) noexcept
 {
-    return loadChangeSave([&](SettingsDocument& d) { return eraseFirstNamed(d.keyAssignPresets, name); });
+    return update([&](SettingsDocument& d) { return eraseFirstNamed(d.keyAssignPresets, name); });
 }
 
 } // namespace Kelvora

@@ -1,26 +1,40 @@
 #pragma once
 // The user's settings file. Every operation reads the whole file, changes the document and
 // writes it back whole; nothing is cached, so each filter instance can own its own store
-// on the same file and every read sees the file as it is. GUI thread only; no lock.
+// on the same file and every read sees the file as it is. GUI thread only.
 //
 // Files in the folder:
-//   settings.json             the settings (checksum line + JSON)
+//   settings.json             the settings (checksum line + JSON); may be a symbolic link,
+//                             which then stays and its target is replaced
 //   settings.json.bak         the file that the latest save replaced
-//   settings.json.tmp         exists only during a save, or after one whose check failed
+//   settings.json.lock        the lock that every change holds (beside the link's target
+//                             when settings.json is a link); never removed
+//   settings.json.tmp-<pid>-<n>  a file being written (beside the target), or left by a
+//                             save whose check failed or that was killed; the next
+//                             change removes it
 //   settings.json.unreadable  a settings file that could not be used (damaged, wrong
 //                             checksum, too large, written by a newer version), kept
 //                             before a save replaced it
 // Loading falls back from the settings file to the backup to the defaults.
 //
+// Several processes (two OBS instances) may own stores on the same file. Every change
+// holds the lock from its read of the file to its rename, so changes of different
+// processes come one after the other, each on the file its predecessor left. A reader
+// takes no lock: the settings file and the backup are only ever replaced whole by a
+// rename, so a read sees one complete file or another.
+//
 // Nothing throws out of the store, allocation failures included: operations answer with
-// their return values (callers ignore them; a failed save is not shown).
+// their return values.
 
 #include "audio/Presets.h"
 #include "settings/KeyAssignments.h"
+#include "settings/Platform.h"
 #include "settings/SettingsDocument.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace Kelvora {
 
@@ -45,6 +59,9 @@ enum class StoreError {
     None,
     NoFolder,           // no settings folder could be determined
     FolderNotCreated,   // the folder is missing and could not be made
+    LockFailed,         // the lock file could not be opened or locked
+    Busy,               // another process held the lock for longer than the store waits
+    TooLarge,           // the document would write a file over the size limit
     WriteFailed,        // the temporary file could not be written (full disk, no rights)
     VerifyFailed,       // the temporary file did not read back as written
     DamagedNotKept,     // an unusable settings file could not be set aside first
@@ -60,6 +77,11 @@ struct StoreFailure {
 
 class SettingsStore {
 public:
+    // How long a change waits for another process's change to finish before it gives up
+    // (Busy). A change holds the lock for milliseconds; this only runs out when the other
+    // process hangs in the middle of one.
+    static constexpr std::chrono::milliseconds kDefaultLockWait{3000};
+
     // An empty folder selects the per-user default (defaultSettingsFolder); any other
     // folder is used as it is. The folder is created by the first save.
     explicit SettingsStore(const std::string& folder) noexcept;
@@ -67,16 +89,33 @@ public:
     const std::string& folder() const noexcept { return folder_; }
     std::string settingsPath() const;
     std::string backupPath() const;
-    std::string temporaryPath() const;
     std::string unreadablePath() const;
+    // The lock file: the settings file's final target (after symbolic links) + ".lock".
+    std::string lockPath() const;
+
+    void setLockWait(std::chrono::milliseconds wait) noexcept { lockWait_ = wait; }
 
     // The settings file's document, else the backup's, else the default; the built-ins
     // installed (and saved at once) when missing. Never fails.
     SettingsDocument load() noexcept;
 
-    // Writes the document through the verified temporary file. True when the new settings
-    // file is in place; false leaves the settings file and the backup as they were.
+    // Writes this document in place of whatever the file holds, under the lock. True when
+    // the new settings file is in place; false leaves the settings file and the backup as
+    // they were. A document loaded earlier may miss what another process saved since: to
+    // change part of the file use update or the operations below.
     bool save(const SettingsDocument& document) noexcept;
+
+    // Under the lock: reads the file as it is now (as load does, built-ins included),
+    // calls change(document) and saves the result. change returns false when it has
+    // nothing to change; then nothing is written (unless the built-ins had to be put
+    // back) and the result is false with NotFound. An exception from change is caught.
+    template <class Change>
+    bool update(Change&& change) noexcept
+    {
+        using Function = std::remove_reference_t<Change>;
+        return updateWith([](void* c, SettingsDocument& d) { return (*static_cast<Function*>(c))(d); },
+                          const_cast<void*>(static_cast<const void*>(&change)));
+    }
 
     bool saveAppSettings(const AppSettings& settings) noexcept;
     bool saveEffectPreset(const EffectPreset& preset) noexcept;
@@ -91,7 +130,8 @@ public:
     bool deleteKeyAssignPreset(const std::string& name) noexcept;
 
     // The document of one file (checksum line, then JSON); no value when the file is
-    // missing, unreadable, larger than the limit, damaged or not a document.
+    // missing, unreadable, larger than the limit, damaged, not a document, or a document
+    // that would write a file larger than the limit.
     static std::optional<SettingsDocument> tryLoadFile(const std::string& path) noexcept;
 
     // Why the latest save, change or delete of this store returned false; None after one
@@ -100,12 +140,14 @@ public:
 
 private:
     bool fail(StoreError error, bool withSystemError = false) noexcept;
-
-    template <class Change>
-    bool loadChangeSave(Change&& change) noexcept;
+    bool updateWith(bool (*change)(void*, SettingsDocument&), void* context) noexcept;
+    SettingsDocument readDocument() const;
+    bool lock(FileLock& lock) noexcept;
+    bool writeLocked(const SettingsDocument& document);
 
     std::string folder_;
     StoreFailure failure_;
+    std::chrono::milliseconds lockWait_ = kDefaultLockWait;
 };
 
 } // namespace Kelvora

@@ -27,6 +27,12 @@ QString StoreMessages::reason(StoreError error)
         return tr("No folder for the settings could be found.");
     case StoreError::FolderNotCreated:
         return tr("The settings folder could not be created.");
+    case StoreError::LockFailed:
+        return tr("The settings file could not be locked against other programs saving it; nothing was saved.");
+    case StoreError::Busy:
+        return tr("Another OBS Studio is saving the settings file and did not finish; nothing was saved. Please try again.");
+    case StoreError::TooLarge:
+        return tr("The settings would make the settings file larger than 32 MiB; nothing was saved.");
     case StoreError::WriteFailed:
         return tr("The settings file could not be written (is the disk full or write-protected?).");
     case StoreError::VerifyFailed:

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Kelvora;
@@ -153,4 +157,81 @@ TEST(Platform, LinkOrCopyReplacesTheTargetAndKeepsTheSource)
     ASSERT_TRUE(createFolders(dir.str() + "/target/inside"));
     EXPECT_FALSE(linkOrCopyFile(from, dir.str() + "/target")) << "a folder in the target's place stays";
     EXPECT_TRUE(pathExists(dir.str() + "/target/inside"));
+}
+
+TEST(Platform, WriteNewFileNeverWritesThroughAnExistingName)
+{
+    TempDir dir;
+    const std::string fresh = dir.str() + "/fresh", other = dir.str() + "/other", link = dir.str() + "/link";
+    ASSERT_TRUE(writeNewFile(fresh, "one"));
+    EXPECT_EQ(readText(fresh), "one");
+    errno = 0;
+    EXPECT_FALSE(writeNewFile(fresh, "two"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(readText(fresh), "one");
+
+    writeText(other, "kept");
+    ASSERT_EQ(::symlink(other.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(writeNewFile(link, "through the link"));
+    ASSERT_EQ(::symlink((dir.str() + "/missing").c_str(), (dir.str() + "/dangling").c_str()), 0);
+    EXPECT_FALSE(writeNewFile(dir.str() + "/dangling", "x")) << "a dangling link is not created through";
+    EXPECT_FALSE(pathExists(dir.str() + "/missing"));
+    EXPECT_EQ(readText(other), "kept");
+}
+
+TEST(Platform, ResolveLinksFindsTheFinalTarget)
+{
+    TempDir dir;
+    const std::string d = dir.str();
+    ASSERT_TRUE(createFolders(d + "/real/sub"));
+    ASSERT_EQ(::symlink("real", (d + "/alias").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/file.json", (d + "/real/rel").c_str()), 0);
+    ASSERT_EQ(::symlink((d + "/real/rel").c_str(), (d + "/abs").c_str()), 0);
+    ASSERT_EQ(::symlink("loop2", (d + "/loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", (d + "/loop2").c_str()), 0);
+    struct Case {
+        std::string path, expected;
+    };
+    const Case cases[] = {
+        {d + "/real/plain.json", d + "/real/plain.json"},        // no link, need not exist
+        {d + "/real/rel", d + "/real/sub/file.json"},            // relative to the link's folder
+        {d + "/abs", d + "/real/sub/file.json"},                 // a chain, dangling at its end
+        {d + "/alias/rel", d + "/real/sub/file.json"},           // through a linked folder
+        {d + "/alias/../real/plain.json", d + "/real/plain.json"}, // one spelling
+        {d + "/loop1", d + "/loop1"},                            // a loop stays as it is
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolveLinks(c.path), c.expected) << c.path;
+}
+
+TEST(Platform, FileLockIsExclusiveUntilReleasedAndRefusesAFolder)
+{
+    TempDir dir;
+    const std::string path = dir.str() + "/settings.json.lock";
+    FileLock first, second;
+    ASSERT_TRUE(first.acquire(path, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(first.held());
+    errno = 0;
+    EXPECT_FALSE(second.acquire(path, std::chrono::milliseconds(20))) << "a second holder on its own descriptor";
+    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_FALSE(second.held());
+    first.release();
+    EXPECT_TRUE(second.acquire(path, std::chrono::milliseconds(0)));
+
+    // A lock held by a process that ends is let go, however it ends.
+    second.release();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        FileLock held;
+        ::_exit(held.acquire(path, std::chrono::milliseconds(0)) ? (::kill(::getpid(), SIGKILL), 0) : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(first.acquire(path, std::chrono::milliseconds(0)));
+
+    ASSERT_TRUE(createFolders(dir.str() + "/folder.lock"));
+    errno = 0;
+    EXPECT_FALSE(second.acquire(dir.str() + "/folder.lock", std::chrono::milliseconds(20)));
+    EXPECT_NE(errno, ETIMEDOUT);
 }

@@ -349,3 +349,53 @@ TEST(SettingsDocument, NumbersBeyondFloatOrIntRangeReadAsDefaults) {
     // conversion may reach a record, whether the field is a float, "type" or "effectOrder".
     expectEveryPositionFallsBack({JsonValue(1e39), JsonValue(-1e300)}, true);
 }
+
+// The written size is worked out record by record; it must be the size of the text, for
+// every list empty, with one element and with several, items of a diagnosis included.
+TEST(SettingsDocument, WrittenSizeIsTheSizeOfTheText) {
+    const SettingsDocument sample = KelvoraTest::sampleDocument();
+    SettingsDocument many = sample;
+    for (int i = 0; i < 3; ++i) {
+        many.presets.push_back(many.presets.front());
+        many.soundFxPresets.push_back(many.soundFxPresets.front());
+        many.keyAssignPresets.push_back(many.keyAssignPresets.front());
+        many.diagnosisHistory.push_back(many.diagnosisHistory.front());
+    }
+    many.diagnosisHistory.back().result.items.clear();
+    many.presets.back().name = "control \x01 bytes \" and \\ escaped \t";
+    const SettingsDocument cases[] = {SettingsDocument{}, sample, many};
+    for (const SettingsDocument& doc : cases) {
+        const size_t size = serializeSettingsDocument(doc).size();
+        EXPECT_EQ(writtenSettingsDocumentBytes(doc), size);
+        EXPECT_GT(writtenSettingsDocumentBytes(doc, size / 2), size / 2) << "stops once over";
+    }
+}
+
+// A document is read only when it can be written again within the limit: exactly its own
+// size is enough, one byte less is not.
+TEST(SettingsDocument, DocumentThatWouldWriteMoreThanTheLimitIsNotRead) {
+    const std::string text = serializeSettingsDocument(KelvoraTest::sampleDocument());
+    EXPECT_TRUE(parseSettingsDocument(text, text.size()).has_value());
+    EXPECT_FALSE(parseSettingsDocument(text, text.size() - 1).has_value());
+
+    // Empty records are filled with their defaults: a short text stands for a long one,
+    // in every list without a bound of its own.
+    std::string empties = "[{}";
+    for (int i = 1; i < 200; ++i) empties += ",{}";
+    empties += "]";
+    const std::string texts[] = {
+        "{\"version\": 2, \"presets\": " + empties + "}",
+        "{\"version\": 2, \"soundFxPresets\": " + empties + "}",
+        "{\"version\": 2, \"keyAssignPresets\": " + empties + "}",
+        "{\"version\": 2, \"diagnosisHistory\": [{\"result\": {\"items\": " + empties + "}}, {}]}",
+    };
+    for (const std::string& text : texts) {
+        const auto read = parseSettingsDocument(text);
+        ASSERT_TRUE(read.has_value()) << text.substr(0, 40);
+        const size_t written = serializeSettingsDocument(*read).size();
+        EXPECT_GT(written, 10 * text.size()) << text.substr(0, 40);
+        EXPECT_TRUE(parseSettingsDocument(text, written).has_value()) << text.substr(0, 40);
+        EXPECT_FALSE(parseSettingsDocument(text, written - 1).has_value()) << text.substr(0, 40);
+        EXPECT_FALSE(parseSettingsDocument(text, written / 4).has_value()) << text.substr(0, 40);
+    }
+}

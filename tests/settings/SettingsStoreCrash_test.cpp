@@ -1,6 +1,8 @@
-// Store operations in processes of their own. A writer process is killed (SIGKILL) at random points while it saves generation after
-// generation; after every kill the settings file must be a complete document of either
-// the last generation it reported or the one it was writing.
+// Store operations in processes of their own. A writer process is killed (SIGKILL) at
+// random points while it saves generation after generation; after every kill the
+// settings file must be a complete document of either the last generation it reported or
+// the one it was writing. Several processes save presets on one file at the same time;
+// every save they were told succeeded must be in the file at the end.
 
 #include "settings/Platform.h"
 #include "settings/SettingsStore.h"
@@ -14,10 +16,13 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +56,28 @@ struct Writer {
     int out = -1;
 };
 
+Writer startProcess(const std::vector<std::string>& args)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(KELVORA_STORE_WRITER));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execv(KELVORA_STORE_WRITER, argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
 Writer startWriter(const std::string& folder)
 {
     int fds[2];
@@ -66,6 +93,22 @@ Writer startWriter(const std::string& folder)
     }
     ::close(fds[1]);
     return {pid, fds[0]};
+}
+
+std::string readAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 // Everything the writer printed until it died: the last generation it finished.
@@ -152,8 +195,10 @@ TEST(SettingsStoreCrash, KilledWriterLeavesTheOldOrTheNewDocument)
             EXPECT_TRUE(b == g || b == g - 1 || backup->presets.empty())
                 << "round " << round << ": backup of generation " << b << " beside " << g;
         }
-        if (pathExists(store.temporaryPath()) && !SettingsStore::tryLoadFile(store.temporaryPath()))
-            ++tornTemporary;
+        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("settings.json.tmp", 0) == 0
+                && !SettingsStore::tryLoadFile(e.path().string()))
+                ++tornTemporary;
         (g == reported + 1 ? killedMidSave : killedBetweenSaves)++;
         current = g;
     }
@@ -189,4 +234,79 @@ TEST(SettingsStoreOutOfMemory, NoOperationThrowsAndTheFileStaysWhole)
         GTEST_SKIP() << "allocation failures cannot be injected under a sanitizer";
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find("load: "), std::string::npos) << output;
+}
+
+// Four processes (four OBS instances) save presets of their own on one file at once,
+// while this process keeps reading the settings file and the backup. Before the saves
+// took a lock, presets went missing (two changes read the same file and the later rename
+// dropped the earlier one) and a backup could be emptied together with the live file.
+TEST(SettingsStoreConcurrency, EveryPresetAProcessWasToldIsSavedIsInTheFile)
+{
+    TempDir dir;
+    SettingsStore store(dir.str());
+    ASSERT_EQ(store.load().presets.size(), 0u); // the file with the built-ins
+
+    constexpr int kProcesses = 4, kSaves = 8;
+    std::vector<Writer> writers;
+    for (int p = 0; p < kProcesses; ++p) {
+        writers.push_back(startProcess({dir.str(), "presets", "process " + std::to_string(p), std::to_string(kSaves)}));
+        ASSERT_GT(writers.back().pid, 0);
+    }
+
+    // Readers take no lock; every read must find a complete file, of the settings and of
+    // the backup alike.
+    int reads = 0, backupReads = 0;
+    size_t seen = 0;
+    for (;;) {
+        bool running = false;
+        for (const Writer& w : writers)
+            running = running || ::waitpid(w.pid, nullptr, WNOHANG) == 0;
+        const std::optional<SettingsDocument> doc = SettingsStore::tryLoadFile(store.settingsPath());
+        ASSERT_TRUE(doc.has_value()) << "a reader met no complete settings file after " << reads << " reads";
+        EXPECT_GE(doc->presets.size(), seen) << "a saved preset went missing";
+        seen = doc->presets.size();
+        ++reads;
+        if (pathExists(store.backupPath())) {
+            ASSERT_TRUE(SettingsStore::tryLoadFile(store.backupPath()).has_value()) << "a torn or empty backup";
+            ++backupReads;
+        }
+        if (!running)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    std::set<std::string> acknowledged;
+    std::map<std::string, int> failures; // error number -> count
+    for (int p = 0; p < kProcesses; ++p) {
+        std::istringstream lines(readAll(writers[p].out));
+        for (std::string word; lines >> word;) {
+            int i = -1, error = 0;
+            if (word == "ok" && lines >> i)
+                acknowledged.insert("process " + std::to_string(p) + " " + std::to_string(i));
+            else if (word == "failed" && lines >> i >> error)
+                ++failures[std::to_string(error)];
+        }
+    }
+    for (const Writer& w : writers) {
+        int status = 0;
+        ::waitpid(w.pid, &status, 0); // reaped above already; then this fails harmlessly
+    }
+
+    const SettingsDocument final = store.load();
+    std::set<std::string> stored;
+    for (const SavedEffectPreset& p : final.presets)
+        EXPECT_TRUE(stored.insert(p.name).second) << p.name << " saved twice";
+    // Each result told the truth: what was acknowledged is there, and nothing else.
+    EXPECT_EQ(stored, acknowledged);
+    // A save may only fail for having waited too long for the others (on a machine
+    // slowed by sanitizers); most must get through.
+    const std::string busy = std::to_string(static_cast<int>(StoreError::Busy));
+    for (const auto& [error, count] : failures)
+        EXPECT_EQ(error, busy) << count << " saves failed with error " << error;
+    EXPECT_GT(acknowledged.size(), static_cast<size_t>(kProcesses * kSaves / 2));
+    ASSERT_TRUE(SettingsStore::tryLoadFile(store.backupPath()).has_value());
+    EXPECT_EQ(SettingsStore::tryLoadFile(store.backupPath())->presets.size(), final.presets.size() - 1)
+        << "the backup is the file the last save replaced";
+    std::printf("%d reads of the settings file, %d of the backup; %zu of %d saves acknowledged\n", reads,
+                backupReads, acknowledged.size(), kProcesses * kSaves);
 }

@@ -7,16 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Kelvora;
 using KelvoraTest::TempDir;
@@ -39,6 +44,19 @@ std::string damaged(std::string file)
     const size_t at = file.find('"');
     file[at + 1] = static_cast<char>(file[at + 1] ^ 0x01);
     return file;
+}
+
+// The files that saves were writing (or left): "settings.json.tmp-<pid>-<n>" and the
+// like, in the folder.
+std::vector<std::string> temporaryFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".tmp") != std::string::npos)
+            names.push_back(name);
+    }
+    return names;
 }
 
 ino_t inodeOf(const std::string& path)
@@ -91,7 +109,7 @@ TEST(SettingsStore, FirstLoadCreatesTheFolderAndTheFileWithTheBuiltIns)
 
     EXPECT_TRUE(pathExists(f.store.settingsPath()));
     EXPECT_FALSE(pathExists(f.store.backupPath())) << "the first save has nothing to back up";
-    EXPECT_FALSE(pathExists(f.store.temporaryPath()));
+    EXPECT_TRUE(temporaryFiles(f.store.folder()).empty());
     EXPECT_FALSE(pathExists(f.store.unreadablePath()));
 
     const std::optional<SettingsDocument> onDisk = SettingsStore::tryLoadFile(f.store.settingsPath());
@@ -393,11 +411,11 @@ TEST(SettingsStore, DocumentWithANonFiniteNumberIsNeverSaved)
     EXPECT_FALSE(f.store.saveEffectPreset(effectPreset("nan", std::numeric_limits<float>::quiet_NaN())));
     EXPECT_FALSE(f.store.saveEffectPreset(effectPreset("inf", std::numeric_limits<float>::infinity())));
     EXPECT_EQ(readBytes(f.store.settingsPath()), before);
-    EXPECT_TRUE(pathExists(f.store.temporaryPath())) << "the refused file stays for inspection";
+    EXPECT_EQ(temporaryFiles(f.store.folder()).size(), 1u) << "the latest refused file stays for inspection";
 
-    // The leftover temporary file is simply overwritten by the next save.
+    // Leftover temporary files are removed by the next save.
     ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("later", -9.0f)));
-    EXPECT_FALSE(pathExists(f.store.temporaryPath()));
+    EXPECT_TRUE(temporaryFiles(f.store.folder()).empty());
     EXPECT_EQ(f.store.load().presets.size(), 2u);
 }
 
@@ -418,13 +436,23 @@ TEST(SettingsStore, FolderThatCannotBeCreatedFailsQuietly)
 TEST(SettingsStore, FoldersInPlaceOfItsFilesFailQuietly)
 {
     {
-        StoreFixture f; // the temporary file's name is a folder
+        StoreFixture f; // the lock file's name is a folder: no change can be made
         saveTwoGenerations(f.store, "old", "new");
         const std::string before = readBytes(f.store.settingsPath());
-        ASSERT_TRUE(createFolders(f.store.temporaryPath() + "/inside"));
+        ASSERT_TRUE(removeFile(f.store.lockPath()));
+        ASSERT_TRUE(createFolders(f.store.lockPath() + "/inside"));
         EXPECT_FALSE(f.store.saveEffectPreset(effectPreset("p", -1.0f)));
+        EXPECT_EQ(f.store.lastFailure().error, StoreError::LockFailed);
         EXPECT_EQ(readBytes(f.store.settingsPath()), before);
-        EXPECT_TRUE(pathExists(f.store.temporaryPath() + "/inside"));
+        EXPECT_EQ(f.store.load().settings.lastPresetName, "new") << "reading takes no lock";
+        EXPECT_TRUE(pathExists(f.store.lockPath() + "/inside"));
+    }
+    {
+        StoreFixture f; // a folder named like a leftover temporary file is left alone
+        saveTwoGenerations(f.store, "old", "new");
+        ASSERT_TRUE(createFolders(f.store.settingsPath() + ".tmp/inside"));
+        EXPECT_TRUE(f.store.saveEffectPreset(effectPreset("p", -1.0f)));
+        EXPECT_TRUE(pathExists(f.store.settingsPath() + ".tmp/inside"));
     }
     {
         StoreFixture f; // the settings file's name is a folder
@@ -481,4 +509,158 @@ TEST(SettingsStore, StoresOnTheSameFolderSeeEachOthersWrites)
     ASSERT_EQ(doc.presets.size(), 2u);
     EXPECT_EQ(doc.presets[0].name, "from a");
     EXPECT_EQ(doc.presets[1].name, "from b");
+}
+
+// A checksummed file of a few hundred kilobytes whose lists hold empty objects stands for
+// a document far over the size limit, as every empty record is filled with its defaults.
+// Read as it stands it cost seconds and gigabytes on every load, and no save could ever
+// succeed. It is an unusable file: the backup is read, and the next save keeps it aside.
+TEST(SettingsStore, SmallFileThatExpandsBeyondTheSizeLimitIsUnusable)
+{
+    struct Case {
+        const char* what;
+        std::string list;
+    };
+    std::string empties = "{}";
+    for (int i = 1; i < 100000; ++i)
+        empties += ",{}";
+    // (The items of a diagnosis, the other list without a bound, are covered with the
+    // document's reader under a small limit.)
+    const Case cases[] = {
+        {"sound-quality presets", "\"presets\": [" + empties + "]"},
+        {"sound-effects presets", "\"soundFxPresets\": [" + empties + "]"},
+        {"key-assignment presets", "\"keyAssignPresets\": [" + empties + "]"},
+    };
+    for (const Case& c : cases) {
+        StoreFixture f;
+        saveTwoGenerations(f.store, "old", "new");
+        const std::string backup = readBytes(f.store.backupPath());
+        const std::string bomb = withChecksumHeader("{\"version\": 2, " + c.list + "}");
+        ASSERT_LT(bomb.size(), kMaxSettingsFileBytes / 16) << c.what;
+        writeBytes(f.store.settingsPath(), bomb);
+
+        EXPECT_FALSE(SettingsStore::tryLoadFile(f.store.settingsPath()).has_value()) << c.what;
+        EXPECT_EQ(f.store.load().settings.lastPresetName, "old") << c.what << ": the backup is read";
+        ASSERT_TRUE(f.store.saveEffectPreset(effectPreset(c.what, -6.0f))) << c.what;
+        EXPECT_EQ(readBytes(f.store.unreadablePath()), bomb) << c.what;
+        EXPECT_EQ(readBytes(f.store.backupPath()), backup) << c.what << ": the good backup survives";
+        const SettingsDocument after = f.store.load();
+        EXPECT_EQ(after.settings.lastPresetName, "old") << c.what;
+        ASSERT_EQ(after.presets.size(), 1u) << c.what;
+        EXPECT_EQ(after.presets[0].name, c.what);
+    }
+}
+
+TEST(SettingsStore, DocumentOverTheSizeLimitIsNotWritten)
+{
+    StoreFixture f;
+    SettingsDocument doc = f.store.load();
+    const std::string before = readBytes(f.store.settingsPath());
+    doc.settings.lastPresetName.assign(kMaxSettingsFileBytes, 'x');
+    EXPECT_FALSE(f.store.save(doc));
+    EXPECT_EQ(f.store.lastFailure().error, StoreError::TooLarge);
+    EXPECT_EQ(readBytes(f.store.settingsPath()), before);
+    EXPECT_TRUE(temporaryFiles(f.store.folder()).empty()) << "nothing was written";
+}
+
+// A settings file that is a symbolic link (kept in a dotfiles folder) stays a link; its
+// target is replaced, from a temporary file beside the target, and the lock is taken
+// beside the target too, so that stores that reach the file by other names share it.
+TEST(SettingsStore, SettingsFileThatIsALinkStaysALinkAndItsTargetIsReplaced)
+{
+    struct Case {
+        const char* what;
+        bool relative;
+        bool chain;
+    };
+    const Case cases[] = {{"absolute link", false, false}, {"relative link", true, false}, {"chain of links", true, true}};
+    for (const Case& c : cases) {
+        StoreFixture f;
+        const std::string dotfiles = f.dir.str() + "/dotfiles";
+        ASSERT_TRUE(createFolders(dotfiles));
+        ASSERT_TRUE(createFolders(f.store.folder()));
+        const std::string target = dotfiles + "/kelvora.json";
+        std::string linkTo = c.relative ? "../dotfiles/kelvora.json" : target;
+        if (c.chain) {
+            ASSERT_EQ(::symlink("kelvora.json", (dotfiles + "/current").c_str()), 0);
+            linkTo = "../dotfiles/current";
+        }
+        ASSERT_EQ(::symlink(linkTo.c_str(), f.store.settingsPath().c_str()), 0) << c.what;
+
+        SettingsDocument doc = f.store.load(); // creates the target through the link
+        doc.settings.lastPresetName = "first";
+        ASSERT_TRUE(f.store.save(doc)) << c.what << " " << static_cast<int>(f.store.lastFailure().error) << " "
+                                       << f.store.lastFailure().systemError;
+        ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("second", -3.0f))) << c.what;
+
+        struct stat st {};
+        ASSERT_EQ(::lstat(f.store.settingsPath().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.what << ": the link was replaced by a file";
+        const std::optional<SettingsDocument> inTarget = SettingsStore::tryLoadFile(target);
+        ASSERT_TRUE(inTarget.has_value()) << c.what;
+        EXPECT_EQ(inTarget->settings.lastPresetName, "first");
+        ASSERT_EQ(inTarget->presets.size(), 1u) << c.what;
+        EXPECT_EQ(f.store.load().presets.size(), 1u) << c.what;
+
+        EXPECT_EQ(f.store.lockPath(), target + ".lock") << c.what;
+        EXPECT_TRUE(pathExists(target + ".lock")) << c.what;
+        const std::optional<SettingsDocument> backup = SettingsStore::tryLoadFile(f.store.backupPath());
+        ASSERT_TRUE(backup.has_value()) << c.what;
+        EXPECT_TRUE(backup->presets.empty()) << c.what << ": the backup holds the file before the last save";
+        EXPECT_TRUE(temporaryFiles(dotfiles).empty()) << c.what;
+        EXPECT_TRUE(temporaryFiles(f.store.folder()).empty()) << c.what;
+    }
+}
+
+// While another process holds the lock, a change waits for it, then gives up with Busy
+// instead of hanging the window; reading goes on meanwhile.
+TEST(SettingsStore, ChangeGivesUpWhenTheLockIsHeldTooLong)
+{
+    StoreFixture f;
+    ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("before", -1.0f)));
+    const std::string before = readBytes(f.store.settingsPath());
+
+    FileLock other;
+    ASSERT_TRUE(other.acquire(f.store.lockPath(), std::chrono::milliseconds(0)));
+    f.store.setLockWait(std::chrono::milliseconds(30));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(f.store.saveEffectPreset(effectPreset("blocked", -2.0f)));
+    EXPECT_EQ(f.store.lastFailure().error, StoreError::Busy);
+    EXPECT_FALSE(f.store.deleteEffectPreset("before"));
+    EXPECT_EQ(f.store.lastFailure().error, StoreError::Busy);
+    EXPECT_FALSE(f.store.save(f.store.load()));
+    EXPECT_EQ(f.store.lastFailure().error, StoreError::Busy);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the waits are bounded";
+    EXPECT_EQ(readBytes(f.store.settingsPath()), before);
+    EXPECT_EQ(f.store.load().presets.size(), 1u);
+
+    other.release();
+    EXPECT_TRUE(f.store.saveEffectPreset(effectPreset("after", -3.0f)));
+    EXPECT_EQ(f.store.load().presets.size(), 2u);
+}
+
+// A change works on the file as it is when it holds the lock, not on a document read
+// before: what another store saved in between stays.
+TEST(SettingsStore, UpdateAppliesItsChangeToTheFileAsItIsNow)
+{
+    TempDir dir;
+    SettingsStore mine(dir.str()), other(dir.str());
+    ASSERT_TRUE(mine.saveEffectPreset(effectPreset("a", -1.0f)));
+    const SettingsDocument stale = mine.load();
+    ASSERT_TRUE(other.saveEffectPreset(effectPreset("b", -2.0f)));
+
+    ASSERT_TRUE(mine.update([&](SettingsDocument& d) {
+        EXPECT_EQ(d.presets.size(), stale.presets.size() + 1) << "the change sees the other store's preset";
+        findNamed(d.presets, std::string("a"))->description = "renamed";
+        return true;
+    }));
+    const SettingsDocument now = mine.load();
+    ASSERT_EQ(now.presets.size(), 2u);
+    EXPECT_EQ(now.presets[0].description, "renamed");
+    EXPECT_EQ(now.presets[1].name, "b");
+
+    EXPECT_FALSE(mine.update([](SettingsDocument&) { return false; }));
+    EXPECT_EQ(mine.lastFailure().error, StoreError::NotFound);
+    EXPECT_FALSE(mine.update([](SettingsDocument&) -> bool { throw std::runtime_error("x"); }));
+    EXPECT_EQ(mine.load().presets.size(), 2u);
 }

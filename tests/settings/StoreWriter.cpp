@@ -1,24 +1,37 @@
-// Helper process for the crash test: saves generation after generation of a settings
-// document until it is killed. Each generation stamps its number on the settings block
-// and on every saved preset, so a reader can tell a whole generation from a mixed one.
-// After each save that returned true it prints the generation's number on stdout.
+// Helper process for the tests that run store operations in processes of their own.
+//
 //   settings_store_writer <folder>
+// Saves generation after generation of a settings document until it is killed. Each
+// generation stamps its number on the settings block and on every saved preset, so a
+// reader can tell a whole generation from a mixed one. After each save that returned true
+// it prints the generation's number on stdout.
+//
+//   settings_store_writer <folder> presets <tag> <count>
+// Saves the sound-quality presets "<tag> 0" to "<tag> <count - 1>" one after the other,
+// as a user of another OBS would, and prints "ok <i>" or "failed <i> <error>" for each.
 
 #include "settings/SettingsStore.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
 using namespace Kelvora;
 
-int main(int argc, char** argv)
+namespace {
+
+bool print(const std::string& line)
 {
-    if (argc != 2)
-        return 2;
-    SettingsStore store(argv[1]);
+    return ::write(1, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+int saveGenerations(SettingsStore& store)
+{
     for (;;) {
         SettingsDocument doc = store.load();
         const std::string& mark = doc.settings.lastPresetName;
@@ -31,8 +44,41 @@ int main(int argc, char** argv)
             p.description = stamp;
         if (!store.save(doc))
             return 4;
-        const std::string line = std::to_string(next) + "\n";
-        if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        if (!print(std::to_string(next) + "\n"))
             return 5;
     }
+}
+
+int savePresets(SettingsStore& store, const std::string& tag, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        EffectPreset preset;
+        preset.name = tag + " " + std::to_string(i);
+        preset.comp.thresholdDb = -static_cast<float>(i);
+        const bool saved = store.saveEffectPreset(preset);
+        const std::string line = saved ? "ok " + std::to_string(i) + "\n"
+                                       : "failed " + std::to_string(i) + " "
+                                             + std::to_string(static_cast<int>(store.lastFailure().error)) + "\n";
+        if (!print(line))
+            return 5;
+        // A user's saves are seconds apart; a short pause still lets the others in
+        // between without making the overlap rare.
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + 500 * (i % 3)));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2) {
+        SettingsStore store(argv[1]);
+        return saveGenerations(store);
+    }
+    if (argc == 5 && std::strcmp(argv[2], "presets") == 0) {
+        SettingsStore store(argv[1]);
+        return savePresets(store, argv[3], std::atoi(argv[4]));
+    }
+    return 2;
 }

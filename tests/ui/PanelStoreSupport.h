@@ -13,12 +13,13 @@
 
 namespace KelvoraTest {
 
-// While it lives every save of the store fails at its first step: the temporary file
-// cannot be written where a folder of that name stands. Loads still read the file.
+// While it lives every save of the store fails at its first step: the lock file cannot
+// be opened where a folder of that name stands. Loads still read the file.
 class FailingSaves {
 public:
-    explicit FailingSaves(const Kelvora::SettingsStore& store) : path_(store.temporaryPath())
+    explicit FailingSaves(const Kelvora::SettingsStore& store) : path_(store.lockPath())
     {
+        std::filesystem::remove(path_); // left by earlier saves; no other process uses it
         std::filesystem::create_directories(path_);
     }
     ~FailingSaves() { std::filesystem::remove_all(path_); }

@@ -195,10 +195,14 @@ void PresetLibraryPanel::saveEdits(const std::string& savedName, const QLineEdit
 {
     if (!store)
         return;
-    SettingsDocument document = store->load();
-    // As typed: not trimmed, and an empty name is stored as empty.
-    applyEdits(document, savedName, nameEdit->text().toStdString(), noteEdit->text().toStdString());
-    if (!store->save(document)) {
+    // As typed: not trimmed, and an empty name is stored as empty. Applied to the file as
+    // it is under the store's lock, so that what another OBS saved meanwhile stays.
+    const std::string name = nameEdit->text().toStdString();
+    const std::string note = noteEdit->text().toStdString();
+    if (!store->update([&](SettingsDocument& document) {
+            applyEdits(document, savedName, name, note);
+            return true;
+        })) {
         // No rebuild: it would put back the stored texts over what the user typed.
         warnStoreFailure(this, tr("The new name and note of \"%1\" could not be saved.\nYour changes are "
                                   "still in the card.")

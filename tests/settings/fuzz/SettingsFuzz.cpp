@@ -7,6 +7,7 @@
 #include "settings/Json.h"
 #include "settings/SettingsDocument.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto doc = Kelvora::parseSettingsDocument(std::string(text, size));
     if (doc) {
         const std::string first = Kelvora::serializeSettingsDocument(*doc);
+        // The size a load checks against the limit is the size a save writes, and a
+        // document is read under a limit exactly when it fits.
+        if (Kelvora::writtenSettingsDocumentBytes(*doc) != first.size()) broken("written size is not the text's size");
+        // (A file of a newer version reads as the default document whatever the limit.)
+        static const size_t defaultSize = Kelvora::serializeSettingsDocument({}).size();
+        const size_t limit = std::max(defaultSize, size ^ (first.size() & 0xFFF));
+        if (Kelvora::parseSettingsDocument(std::string(text, size), limit).has_value() != (first.size() <= limit))
+            broken("a document is refused although it fits, or read although it does not");
         const auto back = Kelvora::parseSettingsDocument(first);
         if (!back) broken("a written document does not read back");
         const std::string second = Kelvora::serializeSettingsDocument(*back);
