@@ -9,8 +9,9 @@
 // its own 16 ms timer running in the event loop and Qt painting only what it was asked
 // to, as in the host. An audio thread feeds the instance in 10 ms blocks, as the host
 // does, with silence or with a speech-like voice. `gui_cpu_pct` is the GUI thread's CPU
-// time over the wall time, in percent of one core; `paints_per_s` counts the window's
-// own paint events. KELVORA_SHARE_SECONDS sets the span (5 s by default). Offscreen by
+// time over the wall time, in percent of one core; `ui_cpu_pct` adds Qt's helper threads
+// (the raster engine fills large areas on a thread pool) but not the audio thread;
+// `paints_per_s` counts the window's own paint events. KELVORA_SHARE_SECONDS sets the span (5 s by default). Offscreen by
 // default; under a display server (QT_QPA_PLATFORM=xcb in Xvfb) it includes handing the
 // pixels to X.
 
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <numbers>
 #include <ctime>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -119,6 +121,15 @@ public:
     AudioFeeder(const AudioFeeder&) = delete;
     AudioFeeder& operator=(const AudioFeeder&) = delete;
 
+    double cpuSeconds()
+    {
+        clockid_t clock{};
+        timespec ts{};
+        if (pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 || clock_gettime(clock, &ts) != 0)
+            return 0.0;
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    }
+
 private:
     void run()
     {
@@ -156,10 +167,10 @@ protected:
     }
 };
 
-double threadCpuSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -197,12 +208,15 @@ void BM_GuiShare(benchmark::State& bench, Shown shown, Voice voice)
             window.paints = 0;
             QElapsedTimer wall;
             wall.start();
-            const double cpu0 = threadCpuSeconds();
+            const double gui0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double all0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - feeder.cpuSeconds();
             runEventLoop(static_cast<int>(seconds * 1000.0));
-            const double cpu = threadCpuSeconds() - cpu0;
+            const double gui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - gui0;
+            const double all = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - feeder.cpuSeconds() - all0;
             const double elapsed = static_cast<double>(wall.nsecsElapsed()) * 1e-9;
-            bench.SetIterationTime(cpu);
-            bench.counters["gui_cpu_pct"] = 100.0 * cpu / elapsed;
+            bench.SetIterationTime(gui);
+            bench.counters["gui_cpu_pct"] = 100.0 * gui / elapsed;
+            bench.counters["ui_cpu_pct"] = 100.0 * all / elapsed;
             bench.counters["paints_per_s"] = window.paints / elapsed;
         }
     }
