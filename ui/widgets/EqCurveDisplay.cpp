@@ -78,6 +78,8 @@ EqCurveDisplay::EqCurveDisplay(QWidget* parent) : QWidget(parent)
 
 void EqCurveDisplay::setSpectrum(const float* bandsDb)
 {
+    const std::array<float, kSpectrumBands> shown = spectrumDb;
+    const bool hadSpectrum = hasSpectrum;
     for (int i = 0; i < kSpectrumBands; ++i) {
         // A non-finite level would stay so through the smoothing for good: it counts as
         // silence.
@@ -87,7 +89,9 @@ void EqCurveDisplay::setSpectrum(const float* bandsDb)
         spectrumDb[i] = (1.0f - k) * spectrumDb[i] + k * x;
     }
     hasSpectrum = true;
-    update();
+    // Silence settles on the floor and then repaints nothing.
+    if (!hadSpectrum || spectrumDb != shown)
+        update();
 }
 
 void EqCurveDisplay::setSampleRate(double sampleRate)
