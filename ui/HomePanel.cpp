@@ -122,6 +122,7 @@ HomePanel::HomePanel(QWidget* parent) : QWidget(parent)
     loudnessLabel = new QLabel(QStringLiteral("● LUFS: -- （計測中...）"));
     loudnessLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     loudnessLabel->setStyleSheet(QString::fromLatin1(kLoudnessStyle).arg(QLatin1String(kLoudnessQuiet)));
+    loudnessColour_ = kLoudnessQuiet;
     layout->addWidget(loudnessLabel);
 
     statusBadge = new QLabel(QStringLiteral("診断未実施"));
@@ -227,8 +228,12 @@ void HomePanel::updateMetrics(const AudioMetrics& m, const DiagnosisResult* resu
         else if (lufs >= -23.0f)
             colour = kLoudnessTarget;
     }
-    if (loudness != loudnessLabel->text()) {
+    if (loudness != loudnessLabel->text())
         loudnessLabel->setText(loudness);
+    // A new style sheet polishes the label anew: only when the colour band changes, not
+    // with every new reading.
+    if (colour != loudnessColour_) {
+        loudnessColour_ = colour;
         loudnessLabel->setStyleSheet(QString::fromLatin1(kLoudnessStyle).arg(QLatin1String(colour)));
     }
 

@@ -63,6 +63,7 @@ private:
     QWidget* characterArea_ = nullptr;
 
     int mood_ = -1;
+    const char* loudnessColour_ = nullptr; // the colour the loudness line was last styled with
     QString badgeText_;
     QString badgeStyle_;
 };

@@ -228,7 +228,13 @@ private:
 
     // Background
     void loadBackgroundImages();
+    // Moves the clock, the stars and the clouds on, and asks to repaint where they moved.
     void animateBackground(float dt);
+    // Where a sprite is drawn now; empty when its picture did not load.
+    QRect starRect(size_t i) const;
+    QRect cloudRect(size_t k) const;
+    // The two gradients at the window's size, drawn once per size.
+    const QPixmap& backgroundWash();
 
     ObsFilterState* state = nullptr;
 
@@ -272,6 +278,7 @@ private:
     QPixmap cloudSourcePixmap;
     std::array<CloudSprite, kCloudCount> clouds{};
     std::array<QPixmap, kCloudCount> cloudPixmaps;
+    QPixmap washPixmap;
     float animTime = 0.0f;
 };
 

@@ -1,11 +1,18 @@
 // The window's own animated background behind every page: a pastel gradient with a soft
 // glow, drifting stars and bobbing clouds. The pages are transparent where it shows.
+//
+// It is painted 60 times a second in the host's GUI thread, so each frame asks for as
+// little as it can: the two gradients are drawn once per size into a picture that each
+// repaint copies, each star is scaled once, and a tick repaints only where a sprite
+// moved by a whole pixel. Whatever lies over such a place (a page, a label) repaints
+// with it; the rest of the window is left as it is.
 
 #include "ui/WizardDialog.h"
 
 #include "ui/Language.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -35,45 +42,100 @@ void WizardDialog::loadBackgroundImages()
     }
 }
 
-void WizardDialog::animateBackground(float dt)
+QRect WizardDialog::starRect(size_t i) const
 {
-    moveStars(stars, dt, static_cast<float>(width()), static_cast<float>(height()));
+    const QPixmap& star = starPixmaps[i];
+    if (star.isNull())
+        return {};
+    const int d = static_cast<int>(2.0f * stars[i].size);
+    return {static_cast<int>(stars[i].x) - d / 2, static_cast<int>(stars[i].y) - d / 2,
+            star.width(), star.height()};
 }
 
-void WizardDialog::paintEvent(QPaintEvent* event)
+QRect WizardDialog::cloudRect(size_t k) const
 {
-    QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QPixmap& cloud = cloudPixmaps[k];
+    if (cloud.isNull())
+        return {};
+    const float yy = cloudCentreY(clouds[k], animTime);
+    return {static_cast<int>(clouds[k].x) - cloud.width() / 2, static_cast<int>(yy) - cloud.height() / 2,
+            cloud.width(), cloud.height()};
+}
+
+void WizardDialog::animateBackground(float dt)
+{
+    std::array<QRect, kStarCount> starsBefore;
+    std::array<QRect, kCloudCount> cloudsBefore;
+    for (size_t i = 0; i < stars.size(); ++i)
+        starsBefore[i] = starRect(i);
+    for (size_t k = 0; k < clouds.size(); ++k)
+        cloudsBefore[k] = cloudRect(k);
+
+    animTime += dt;
+    moveStars(stars, dt, static_cast<float>(width()), static_cast<float>(height()));
+
+    // Sprites land on whole pixels, so most ticks move only a few of them; the place a
+    // sprite left and the place it went both need painting.
+    const auto repaintIfMoved = [this](const QRect& before, const QRect& after) {
+        if (before == after)
+            return;
+        update(before);
+        update(after);
+    };
+    for (size_t i = 0; i < stars.size(); ++i)
+        repaintIfMoved(starsBefore[i], starRect(i));
+    for (size_t k = 0; k < clouds.size(); ++k)
+        repaintIfMoved(cloudsBefore[k], cloudRect(k));
+}
+
+const QPixmap& WizardDialog::backgroundWash()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!washPixmap.isNull() && washPixmap.size() == pixels && washPixmap.devicePixelRatio() == ratio)
+        return washPixmap;
     const double w = width();
     const double h = height();
+    washPixmap = QPixmap(pixels);
+    washPixmap.setDevicePixelRatio(ratio);
+    QPainter p(&washPixmap);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRect all(0, 0, width(), height());
 
     QLinearGradient wash(0.0, 0.0, w, h);
     wash.setColorAt(0.0, QColor(230, 222, 248));
     wash.setColorAt(0.45, QColor(214, 246, 234));
     wash.setColorAt(1.0, QColor(230, 222, 248));
-    p.fillRect(rect(), wash);
+    p.fillRect(all, wash);
 
     QRadialGradient glow(0.58 * w, 0.38 * h, 0.78 * w);
     glow.setColorAt(0.0, QColor(200, 248, 232, 100));
     glow.setColorAt(1.0, QColor(200, 248, 232, 0));
-    p.fillRect(rect(), glow);
+    p.fillRect(all, glow);
+    return washPixmap;
+}
+
+void WizardDialog::paintEvent(QPaintEvent* event)
+{
+    const QRect dirty = event->rect();
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.drawPixmap(dirty, backgroundWash(), QRectF(QRectF(dirty).topLeft() * devicePixelRatioF(),
+                                                 QSizeF(dirty.size()) * devicePixelRatioF()));
 
     for (size_t i = 0; i < stars.size(); ++i) {
-        const QPixmap& star = starPixmaps[i];
-        if (star.isNull())
+        const QRect at = starRect(i);
+        if (!at.intersects(dirty))
             continue;
-        const int d = static_cast<int>(2.0f * stars[i].size);
         p.setOpacity(stars[i].opacity);
-        p.drawPixmap(static_cast<int>(stars[i].x) - d / 2, static_cast<int>(stars[i].y) - d / 2, star);
+        p.drawPixmap(at.topLeft(), starPixmaps[i]);
     }
     for (size_t k = 0; k < clouds.size(); ++k) {
-        const QPixmap& cloud = cloudPixmaps[k];
-        if (cloud.isNull())
+        const QRect at = cloudRect(k);
+        if (!at.intersects(dirty))
             continue;
-        const float yy = cloudCentreY(clouds[k], animTime);
         p.setOpacity(clouds[k].opacity);
-        p.drawPixmap(static_cast<int>(clouds[k].x) - cloud.width() / 2, static_cast<int>(yy) - cloud.height() / 2,
-                     cloud);
+        p.drawPixmap(at.topLeft(), cloudPixmaps[k]);
     }
     p.setOpacity(1.0);
     p.end();

@@ -38,9 +38,7 @@ void WizardDialog::onTimerTick()
 {
     const double dt = takeElapsedSeconds();
     const float dtClamped = static_cast<float>(std::min(dt, kMaxAnimationStep));
-    animTime += dtClamped;
     animateBackground(dtClamped);
-    update();
 
     if (!state || !state->analyzer)
         return;
@@ -48,6 +46,11 @@ void WizardDialog::onTimerTick()
     flow.tick(dt, m);
     pollDiagnosis();
 
+    // A closed window is only hidden and keeps ticking, so that a diagnosis still follows
+    // real time; nobody sees its pages, and feeding them would cost the host for nothing.
+    // The next tick after it is shown brings them up to date.
+    if (!isVisible())
+        return;
     if (mainStack->currentIndex() == 1) {
         wizardPanel->setState(flow.viewState());
         return;

@@ -310,3 +310,62 @@ TEST_F(EqCurveDisplayTest, WithoutSpectrumNothingOfItIsDrawn)
     display.setSpectrum(loud.data());
     EXPECT_NE(paint(&display), before);
 }
+
+// The grid, the curves and the handles are kept as pictures between repaints. The owner
+// writes eq whole and repaints; whatever field it changed, the display must then show
+// what a display that never showed anything else shows.
+TEST(EqCurveDisplayPictures, EveryChangeOfTheEqualiserOrDragReachesTheScreen)
+{
+    const auto start = [] {
+        EqSettings eq;
+        eq.enabled = true;
+        eq.lowCutEnabled = true;
+        eq.highShelfEnabled = true;
+        eq.highShelfGainDb = 3.0f;
+        eq.highCutEnabled = true;
+        eq.notchBands[1] = NotchBand{true, 1000.0f, -6.0f, 2.0f};
+        return eq;
+    };
+    const struct {
+        const char* name;
+        void (*change)(EqCurveDisplay&);
+    } cases[] = {
+        {"low cut off", [](EqCurveDisplay& d) { d.eq.lowCutEnabled = false; }},
+        {"low cut frequency", [](EqCurveDisplay& d) { d.eq.lowCutHz = 150.0f; }},
+        {"high shelf off", [](EqCurveDisplay& d) { d.eq.highShelfEnabled = false; }},
+        {"high shelf frequency", [](EqCurveDisplay& d) { d.eq.highShelfHz = 8000.0f; }},
+        {"high shelf gain", [](EqCurveDisplay& d) { d.eq.highShelfGainDb = -6.0f; }},
+        {"high cut off", [](EqCurveDisplay& d) { d.eq.highCutEnabled = false; }},
+        {"high cut frequency", [](EqCurveDisplay& d) { d.eq.highCutHz = 6000.0f; }},
+        {"high cut Q", [](EqCurveDisplay& d) { d.eq.highCutQ = 4.0f; }},
+        {"band on", [](EqCurveDisplay& d) { d.eq.notchBands[3] = NotchBand{true, 4000.0f, 6.0f, 1.0f}; }},
+        {"band off", [](EqCurveDisplay& d) { d.eq.notchBands[1].enabled = false; }},
+        {"band frequency", [](EqCurveDisplay& d) { d.eq.notchBands[1].centerHz = 300.0f; }},
+        {"band gain", [](EqCurveDisplay& d) { d.eq.notchBands[1].gainDb = 9.0f; }},
+        {"band Q", [](EqCurveDisplay& d) { d.eq.notchBands[1].q = 8.0f; }},
+        {"dragged handle", [](EqCurveDisplay& d) {
+             d.dragKind = EqCurveDisplay::DragBand;
+             d.dragBand = 1;
+         }},
+    };
+    std::array<float, kSpectrumBands> voice{};
+    for (int i = 0; i < kSpectrumBands; ++i)
+        voice[static_cast<size_t>(i)] = -30.0f - 0.4f * static_cast<float>(i);
+    for (const auto& c : cases) {
+        EqCurveDisplay shown;
+        shown.resize(static_cast<int>(kW), 166);
+        shown.eq = start();
+        shown.setSpectrum(voice.data());
+        const QImage before = paint(&shown);
+        c.change(shown);
+        EqCurveDisplay fresh;
+        fresh.resize(static_cast<int>(kW), 166);
+        fresh.eq = shown.eq;
+        fresh.dragKind = shown.dragKind;
+        fresh.dragBand = shown.dragBand;
+        fresh.setSpectrum(voice.data());
+        const QImage after = paint(&fresh);
+        EXPECT_NE(after, before) << c.name << ": the change should show";
+        EXPECT_EQ(paint(&shown), after) << c.name;
+    }
+}

@@ -6,10 +6,14 @@
 #include "settings/PublishedState.h"
 #include "ui/Language.h"
 #include "ui/WindowRegistry.h"
+#include "support/Signals.h"
+#include "ui/HomePanel.h"
 #include "ui/panels/EffectPanel.h"
+#include "ui/widgets/MeterFaderWidget.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
@@ -143,6 +147,49 @@ TEST(WizardDialogWithState, ATickFeedsTheWizardWithTheFullTimeButTheBackgroundWi
     w.tick(2.0); // 4 s: the three-second countdown is over
     EXPECT_EQ(w.wizardFlow().currentMode(), WizardMode::Measuring);
     EXPECT_FLOAT_EQ(w.backgroundTime(), 0.2f);
+}
+
+// A tick repaints only where a sprite moved. After many such partial repaints, with
+// stars wrapping round the edges, the window on the screen must show what one whole
+// repaint paints: no trail where a sprite was, no sprite cut where it went.
+TEST(WizardDialogBackground, PartialRepaintsAddUpToTheWholePicture)
+{
+    TestWindow w(nullptr, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 60; ++i) {
+        w.tick(0.1); // 2 px a star, up to 5 px a cloud
+        QApplication::processEvents();
+    }
+    const QImage onScreen = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), whole.size());
+    EXPECT_TRUE(onScreen == whole);
+}
+
+TEST(WizardDialogWithState, AHiddenWindowLeavesItsPagesAloneUntilShownAgain)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    w.show();
+    const auto speak = [&instance] {
+        for (int b = 0; b < 20; ++b) {
+            std::vector<float> left = sine(440.0, 0.3, 480, 48000.0, b * 0.01);
+            std::vector<float> right = left;
+            float* planes[2] = {left.data(), right.data()};
+            processFilterBlock(*instance.state, planes, 2, 480);
+        }
+    };
+    w.tick(0.016);
+    const float silent = w.homePanel->meter->level();
+    w.hide();
+    speak();
+    w.tick(0.5);
+    EXPECT_EQ(w.homePanel->meter->level(), silent);
+    EXPECT_FLOAT_EQ(w.backgroundTime(), 0.116f); // the clock and the wizard still run
+    w.show();
+    w.tick(0.016);
+    EXPECT_GT(w.homePanel->meter->level(), silent);
 }
 
 TEST(WizardDialogRegistry, TheButtonOpensOneWindowAndRaisesItAgain)

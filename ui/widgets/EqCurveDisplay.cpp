@@ -43,6 +43,21 @@ QColor withAlpha(QColor c, int alpha)
     return c;
 }
 
+// Every field the curves and handles are drawn from.
+bool sameEq(const EqSettings& a, const EqSettings& b)
+{
+    const auto sameBand = [](const NotchBand& x, const NotchBand& y) {
+        return x.enabled == y.enabled && x.centerHz == y.centerHz && x.gainDb == y.gainDb && x.q == y.q;
+    };
+    for (size_t i = 0; i < a.notchBands.size(); ++i)
+        if (!sameBand(a.notchBands[i], b.notchBands[i]))
+            return false;
+    return a.enabled == b.enabled && a.lowCutEnabled == b.lowCutEnabled && a.lowCutHz == b.lowCutHz
+           && a.highShelfEnabled == b.highShelfEnabled && a.highShelfHz == b.highShelfHz
+           && a.highShelfGainDb == b.highShelfGainDb && a.highCutEnabled == b.highCutEnabled
+           && a.highCutHz == b.highCutHz && a.highCutQ == b.highCutQ;
+}
+
 void multiplyInto(std::vector<double>& total, const std::vector<double>& curve)
 {
     for (size_t i = 0; i < total.size() && i < curve.size(); ++i)
@@ -57,10 +72,14 @@ EqCurveDisplay::EqCurveDisplay(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     spectrumDb.fill(kSpectrumFloorDb);
     setAttribute(Qt::WA_MouseTracking);
+    // Every pixel is painted opaque, so the pages behind need not repaint with it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void EqCurveDisplay::setSpectrum(const float* bandsDb)
 {
+    const std::array<float, kSpectrumBands> shown = spectrumDb;
+    const bool hadSpectrum = hasSpectrum;
     for (int i = 0; i < kSpectrumBands; ++i) {
         // A non-finite level would stay so through the smoothing for good: it counts as
         // silence.
@@ -70,7 +89,9 @@ void EqCurveDisplay::setSpectrum(const float* bandsDb)
         spectrumDb[i] = (1.0f - k) * spectrumDb[i] + k * x;
     }
     hasSpectrum = true;
-    update();
+    // Silence settles on the floor and then repaints nothing.
+    if (!hadSpectrum || spectrumDb != shown)
+        update();
 }
 
 void EqCurveDisplay::setSampleRate(double sampleRate)
@@ -252,14 +273,54 @@ void EqCurveDisplay::drawResponseCurve(QPainter& p, const std::vector<double>& c
 
 void EqCurveDisplay::paintEvent(QPaintEvent*)
 {
+    // The spectrum moves on every UI tick; the grid under it and the equaliser's curves
+    // and handles over it change only with the size or the settings, so they are drawn
+    // once into pictures and only copied here.
+    const ResponseCurves& curves = cachedCurves();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (underlay_.size() != pixels || underlay_.devicePixelRatio() != ratio) {
+        underlay_ = QPixmap(pixels);
+        underlay_.setDevicePixelRatio(ratio);
+        QPainter under(&underlay_);
+        under.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        drawGrid(under);
+        overlay_ = QPixmap();
+    }
+    if (overlay_.size() != pixels || overlay_.devicePixelRatio() != ratio || !sameEq(overlayEq_, eq)
+        || overlayDrag_ != std::pair(dragKind, dragBand)) {
+        overlay_ = QPixmap(pixels);
+        overlay_.setDevicePixelRatio(ratio);
+        overlay_.fill(Qt::transparent);
+        QPainter over(&overlay_);
+        over.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        drawCurvesAndHandles(over, curves);
+        overlayEq_ = eq;
+        overlayDrag_ = {dragKind, dragBand};
+    }
+
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.drawPixmap(0, 0, underlay_);
+    if (hasSpectrum)
+        drawSpectrum(p, curves.total);
+    p.drawPixmap(0, 0, overlay_);
+}
+
+const EqCurveDisplay::ResponseCurves& EqCurveDisplay::cachedCurves()
+{
+    if (!curvesValid_ || !sameEq(curvesEq_, eq)) {
+        curves_ = responseCurves();
+        curvesEq_ = eq;
+        curvesValid_ = true;
+    }
+    return curves_;
+}
+
+void EqCurveDisplay::drawGrid(QPainter& p) const
+{
     const double W = width();
     const double H = plotHeight();
-
-    const ResponseCurves curves = responseCurves();
-    const std::vector<double>& total = curves.total;
-
     p.fillRect(QRectF(0, 0, W, H), QColor(0x0e, 0x16, 0x20));
     p.fillRect(QRectF(0, H, W, kLabelStripHeight), QColor(0x08, 0x0e, 0x16));
     p.setPen(QPen(QColor(0, 140, 180, 50), 0.8));
@@ -293,61 +354,68 @@ void EqCurveDisplay::paintEvent(QPaintEvent*)
         p.drawText(QRectF(x - 16, H + 1, 32, 14), Qt::AlignCenter,
                    QString::fromLatin1(kGridLabels[i]));
     }
+}
 
-    if (hasSpectrum) {
-        const auto drawLayer = [&](const std::array<float, kSpectrumBands>& levels,
-                                   const QColor& top, const QColor& bottom, const QPen& pen) {
-            QList<QPointF> points;
-            points.reserve(kSpectrumBands);
-            for (int i = 0; i < kSpectrumBands; ++i)
-                points.append(QPointF(xOfHz(bandCentreHz(i)), yOfSpectrum(levels[static_cast<size_t>(i)])));
-            QPainterPath area;
-            area.moveTo(points.first().x(), H);
-            for (const QPointF& pt : points)
-                area.lineTo(pt);
-            area.lineTo(points.last().x(), H);
-            area.closeSubpath();
-            QLinearGradient fill(0, 0, 0, H);
-            fill.setColorAt(0.0, top);
-            fill.setColorAt(1.0, bottom);
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawPath(area);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(smoothPath(points));
-        };
-        drawLayer(spectrumDb, QColor(240, 160, 40, 100), QColor(200, 90, 15, 22),
-                  QPen(QColor(240, 170, 60, 140), 1.1));
+void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total) const
+{
+    const double H = plotHeight();
+    const auto drawLayer = [&](const std::array<float, kSpectrumBands>& levels,
+                               const QColor& top, const QColor& bottom, const QPen& pen) {
+        QList<QPointF> points;
+        points.reserve(kSpectrumBands);
+        for (int i = 0; i < kSpectrumBands; ++i)
+            points.append(QPointF(xOfHz(bandCentreHz(i)), yOfSpectrum(levels[static_cast<size_t>(i)])));
+        QPainterPath area;
+        area.moveTo(points.first().x(), H);
+        for (const QPointF& pt : points)
+            area.lineTo(pt);
+        area.lineTo(points.last().x(), H);
+        area.closeSubpath();
+        QLinearGradient fill(0, 0, 0, H);
+        fill.setColorAt(0.0, top);
+        fill.setColorAt(1.0, bottom);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawPath(area);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(smoothPath(points));
+    };
+    drawLayer(spectrumDb, QColor(240, 160, 40, 100), QColor(200, 90, 15, 22),
+              QPen(QColor(240, 170, 60, 140), 1.1));
 
-        std::array<float, kSpectrumBands> shaped{};
-        for (int i = 0; i < kSpectrumBands; ++i) {
-            const double t = (std::log10(std::max(bandCentreHz(i), 1.0)) - std::log10(kMinHz))
-                             / logSpan();
-            const double pos = (kCurvePoints - 1) * t;
-            const int k = static_cast<int>(pos);
-            double g;
-            if (k < 0)
-                g = total.front();
-            else if (k >= kCurvePoints - 1)
-                g = total.back();
-            else
-                g = total[static_cast<size_t>(k)]
-                    + (pos - k) * (total[static_cast<size_t>(k) + 1] - total[static_cast<size_t>(k)]);
-            shaped[static_cast<size_t>(i)] =
-                spectrumDb[static_cast<size_t>(i)]
-                + static_cast<float>(20.0 * std::log10(std::max(g, 1e-12)));
-        }
-        drawLayer(shaped, QColor(0, 200, 220, 110), QColor(0, 110, 140, 22),
-                  QPen(QColor(0, 215, 240, 180), 1.2));
+    std::array<float, kSpectrumBands> shaped{};
+    for (int i = 0; i < kSpectrumBands; ++i) {
+        const double t = (std::log10(std::max(bandCentreHz(i), 1.0)) - std::log10(kMinHz))
+                         / logSpan();
+        const double pos = (kCurvePoints - 1) * t;
+        const int k = static_cast<int>(pos);
+        double g;
+        if (k < 0)
+            g = total.front();
+        else if (k >= kCurvePoints - 1)
+            g = total.back();
+        else
+            g = total[static_cast<size_t>(k)]
+                + (pos - k) * (total[static_cast<size_t>(k) + 1] - total[static_cast<size_t>(k)]);
+        shaped[static_cast<size_t>(i)] =
+            spectrumDb[static_cast<size_t>(i)]
+            + static_cast<float>(20.0 * std::log10(std::max(g, 1e-12)));
     }
+    drawLayer(shaped, QColor(0, 200, 220, 110), QColor(0, 110, 140, 22),
+              QPen(QColor(0, 215, 240, 180), 1.2));
+}
 
+void EqCurveDisplay::drawCurvesAndHandles(QPainter& p, const ResponseCurves& curves) const
+{
+    const double W = width();
+    const double H = plotHeight();
     drawResponseCurve(p, curves.lowCut, QColor(0, 200, 230, 80), 1.0);
     drawResponseCurve(p, curves.highShelf, QColor(240, 170, 50, 80), 1.0);
     drawResponseCurve(p, curves.highCut, QColor(180, 80, 220, 80), 1.0);
     for (size_t i = 0; i < curves.bands.size(); ++i)
         drawResponseCurve(p, curves.bands[i], withAlpha(kBandColours[i], 100), 1.0);
-    drawResponseCurve(p, total, QColor(0, 230, 255, 240), 2.0);
+    drawResponseCurve(p, curves.total, QColor(0, 230, 255, 240), 2.0);
 
     p.setPen(QPen(QColor(0, 200, 220, 55), 0.8));
     p.drawLine(QPointF(0, H / 2), QPointF(W, H / 2));

@@ -7,10 +7,12 @@
 
 #include "audio/Presets.h"
 
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace Kelvora {
@@ -78,10 +80,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // responseCurves() for the current eq, computed again only when eq has changed.
+    const ResponseCurves& cachedCurves();
+    void drawGrid(QPainter& p) const;
+    void drawSpectrum(QPainter& p, const std::vector<double>& total) const;
+    void drawCurvesAndHandles(QPainter& p, const ResponseCurves& curves) const;
     void drawResponseCurve(QPainter& p, const std::vector<double>& curve, const QColor& color,
                            double width) const;
 
     double sampleRate_ = 48000.0;
+
+    ResponseCurves curves_;
+    EqSettings curvesEq_;
+    bool curvesValid_ = false;
+    QPixmap underlay_; // background, grid and frequency labels
+    QPixmap overlay_;  // curves, frame and handles, on a transparent picture
+    EqSettings overlayEq_;
+    std::pair<int, int> overlayDrag_{DragNone, -1};
 };
 
 } // namespace Kelvora

@@ -46,7 +46,7 @@ QString formatGainDb(float dB)
 }
 
 MeterFaderWidget::MeterFaderWidget(float minDb, float maxDb, QWidget* parent)
-    : QWidget(parent), minDb_(minDb), maxDb_(maxDb)
+    : QWidget(parent), minDb_(minDb), maxDb_(maxDb), levelFont_(readoutFont(true)), gainFont_(readoutFont(false))
 {
     setFixedHeight(34);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -58,6 +58,8 @@ void MeterFaderWidget::setLevel(float dB)
 {
     // A NaN from a broken source must not poison the peak comparison forever.
     const float v = std::isnan(dB) ? kMeterFloorDb : std::clamp(dB, kMeterFloorDb, 0.0f);
+    const float shownLevel = levelDb_;
+    const float shownPeak = peakDb_;
     levelDb_ = v;
     if (v > peakDb_) {
         peakDb_ = v;
@@ -71,7 +73,10 @@ void MeterFaderWidget::setLevel(float dB)
     } else {
         peakDb_ = v;
     }
-    update();
+    // A steady level (silence, mostly) shows the same strip: no repaint, and none of the
+    // page behind it.
+    if (levelDb_ != shownLevel || peakDb_ != shownPeak)
+        update();
 }
 
 void MeterFaderWidget::setGain(float dB)
@@ -192,7 +197,7 @@ void MeterFaderWidget::paintEvent(QPaintEvent*)
         p.drawLine(x, 1, x, 17);
     }
 
-    p.setFont(readoutFont(true));
+    p.setFont(levelFont_);
     p.setPen(readout);
     const QString levelText =
         levelDb_ <= kMeterFloorDb ? QStringLiteral("-\u221E") : formatGainDb(levelDb_);
@@ -211,7 +216,7 @@ void MeterFaderWidget::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(78, 205, 196, 100), 1));
     p.drawLine(x0, 21, x0, 31);
 
-    p.setFont(readoutFont(false));
+    p.setFont(gainFont_);
     p.setPen(readout);
     p.drawText(QRect(w - 36, 18, 34, 16), Qt::AlignRight | Qt::AlignVCenter,
                formatGainDb(gainDb_) + QStringLiteral("dB"));

@@ -5,6 +5,7 @@
 
 #include "ui/QtCompat.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -57,6 +58,9 @@ private:
     float gainDb_ = 0.0f;
     bool dragging_ = false;
     bool hovered_ = false;
+    // Made once: looking a family up on every repaint of a 60 Hz meter adds up.
+    QFont levelFont_;
+    QFont gainFont_;
 };
 
 } // namespace Kelvora

@@ -26,6 +26,8 @@ SpectrumMeter::SpectrumMeter(QWidget* parent) : QWidget(parent)
 
 void SpectrumMeter::setSpectrum(const float* bandsDb)
 {
+    const std::array<float, kSpectrumBands> shownLevels = levels_;
+    const std::array<float, kSpectrumBands> shownPeaks = peaks_;
     for (int i = 0; i < kSpectrumBands; ++i) {
         // A non-finite level would stay so through the smoothing for good and has no bar
         // height: it counts as silence.
@@ -41,7 +43,10 @@ void SpectrumMeter::setSpectrum(const float* bandsDb)
             peaks_[i] = std::max(peaks_[i] - kPeakFallDb, kFloorDb);
         }
     }
-    update();
+    // Silence settles on the floor; a page that shows the same bars need not repaint
+    // them, nor the background behind them, 60 times a second.
+    if (levels_ != shownLevels || peaks_ != shownPeaks)
+        update();
 }
 
 void SpectrumMeter::paintEvent(QPaintEvent*)

@@ -82,7 +82,12 @@ void SpeechBubble::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 220), 2));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(outline());
+    if (paintedSize_ != size() || paintedTailSide_ != tailSide) {
+        paintedOutline_ = outline();
+        paintedSize_ = size();
+        paintedTailSide_ = tailSide;
+    }
+    p.drawPath(paintedOutline_);
 }
 
 } // namespace Kelvora

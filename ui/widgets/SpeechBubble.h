@@ -2,6 +2,8 @@
 // A rounded, outlined bubble with an optional tail around a word-wrapped label in the
 // handwriting font. Owners set the label's text directly.
 
+#include <QPainterPath>
+#include <QSize>
 #include <QWidget>
 
 class QLabel;
@@ -23,6 +25,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Uniting body and tail clips two paths; the window repaints the bubble whenever a
+    // background star passes behind it, so the outline is kept until the size changes.
+    QPainterPath paintedOutline_;
+    QSize paintedSize_;
+    int paintedTailSide_ = -1;
 };
 
 } // namespace Kelvora
