@@ -114,6 +114,10 @@ WizardDialog::WizardDialog(QWidget* parent, ObsFilterState* filterState)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_StyledBackground);
+    // The painted background covers every place it repaints. Left opaque, Qt would paint
+    // the window on its own for the moved sprites and then again under the pages' meters
+    // in the same repaint.
+    setAttribute(Qt::WA_NoSystemBackground);
 
     setLanguage(currentLanguage());
     buildPages();

@@ -117,22 +117,26 @@ const QPixmap& WizardDialog::backgroundWash()
 
 void WizardDialog::paintEvent(QPaintEvent* event)
 {
-    const QRect dirty = event->rect();
+    // One repaint gathers the places every widget asked for, often far apart: copying the
+    // wash over their bounding box would cost as much as the whole window.
+    const QRegion& dirty = event->region();
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    p.drawPixmap(dirty, backgroundWash(), QRectF(QRectF(dirty).topLeft() * devicePixelRatioF(),
-                                                 QSizeF(dirty.size()) * devicePixelRatioF()));
+    const QPixmap& wash = backgroundWash();
+    const qreal ratio = devicePixelRatioF();
+    for (const QRect& part : dirty)
+        p.drawPixmap(part, wash, QRectF(QRectF(part).topLeft() * ratio, QSizeF(part.size()) * ratio));
 
     for (size_t i = 0; i < stars.size(); ++i) {
         const QRect at = starRect(i);
-        if (!at.intersects(dirty))
+        if (!dirty.intersects(at))
             continue;
         p.setOpacity(stars[i].opacity);
         p.drawPixmap(at.topLeft(), starPixmaps[i]);
     }
     for (size_t k = 0; k < clouds.size(); ++k) {
         const QRect at = cloudRect(k);
-        if (!at.intersects(dirty))
+        if (!dirty.intersects(at))
             continue;
         p.setOpacity(clouds[k].opacity);
         p.drawPixmap(at.topLeft(), cloudPixmaps[k]);

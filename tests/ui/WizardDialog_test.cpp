@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace Kelvora;
@@ -165,6 +166,55 @@ TEST(WizardDialogBackground, PartialRepaintsAddUpToTheWholePicture)
     const QImage whole = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(onScreen.size(), whole.size());
     EXPECT_TRUE(onScreen == whole);
+}
+
+// Counts the window's own paint events in each repaint Qt batches for it.
+class PaintsPerRepaint : public QObject {
+public:
+    int repaints = 0;
+    int paintsInThisRepaint = 0;
+    int mostPaintsInOneRepaint = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            ++repaints;
+            paintsInThisRepaint = 0;
+        } else if (event->type() == QEvent::Paint) {
+            mostPaintsInOneRepaint = std::max(mostPaintsInOneRepaint, ++paintsInThisRepaint);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// With a voice coming in, a tick moves sprites of the background and changes the meters
+// and labels over it. Qt gathers all of it into one repaint, in which the window's
+// background must be painted once, not once for its sprites and again under the meters.
+TEST(WizardDialogWithState, ATickWithLiveAudioPaintsTheBackgroundOnce)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const int tab : {0, 2}) {
+        SCOPED_TRACE(tab);
+        w.showMainPage(tab);
+        QApplication::processEvents();
+        PaintsPerRepaint counter;
+        w.installEventFilter(&counter);
+        for (int i = 0; i < 20; ++i) {
+            // A louder block each tick: new meter levels, spectrum and loudness.
+            std::vector<float> left = sine(300.0 + 40.0 * i, 0.02 * (i + 1), 480);
+            std::vector<float> right = left;
+            float* planes[2] = {left.data(), right.data()};
+            processFilterBlock(*instance.state, planes, 2, 480);
+            w.tick(0.05); // a star moves by a pixel
+            QApplication::processEvents();
+        }
+        EXPECT_GE(counter.repaints, 20);
+        EXPECT_EQ(counter.mostPaintsInOneRepaint, 1);
+    }
 }
 
 TEST(WizardDialogWithState, AHiddenWindowLeavesItsPagesAloneUntilShownAgain)
