@@ -310,14 +310,21 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
     }
 }
 
-bool writeWholeFile(const std::string& path, const std::string& bytes) noexcept
+namespace {
+
+// Writes bytes to path and flushes them to the disk. With createOnly the name must be
+// free: anything standing there, a link included, makes it fail with errno EEXIST.
+bool writeFile(const std::string& path, const std::string& bytes, bool createOnly) noexcept
 {
     try {
 #ifdef _WIN32
-        HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
+        HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE,
+                               createOnly ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               createOnly ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            errno = GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EIO;
             return false;
+        }
         bool ok = true;
         const char* data = bytes.data();
         size_t left = bytes.size();
@@ -332,9 +339,10 @@ bool writeWholeFile(const std::string& path, const std::string& bytes) noexcept
         ok = CloseHandle(h) && ok;
         return ok;
 #else
+        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (createOnly ? O_EXCL | O_NOFOLLOW : O_TRUNC);
         int fd;
         do {
-            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            fd = ::open(path.c_str(), flags, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return false;
@@ -346,6 +354,13 @@ bool writeWholeFile(const std::string& path, const std::string& bytes) noexcept
     } catch (...) {
         return false;
     }
+}
+
+} // namespace
+
+bool writeWholeFile(const std::string& path, const std::string& bytes) noexcept
+{
+    return writeFile(path, bytes, false);
 }
 
 bool renameReplace(const std::string& from, const std::string& to) noexcept
@@ -406,43 +421,7 @@ bool linkOrCopyFile(const std::string& from, const std::string& to) noexcept
 
 bool writeNewFile(const std::string& path, const std::string& bytes) noexcept
 {
-    try {
-#ifdef _WIN32
-        // CREATE_NEW fails on any existing name, a link included.
-        HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            errno = GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EIO;
-            return false;
-        }
-        bool ok = true;
-        const char* data = bytes.data();
-        size_t left = bytes.size();
-        while (ok && left > 0) {
-            const DWORD chunk = static_cast<DWORD>(left < (1u << 30) ? left : (1u << 30));
-            DWORD written = 0;
-            ok = WriteFile(h, data, chunk, &written, nullptr) && written == chunk;
-            data += written;
-            left -= written;
-        }
-        ok = ok && FlushFileBuffers(h);
-        ok = CloseHandle(h) && ok;
-        return ok;
-#else
-        int fd;
-        do {
-            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0)
-            return false;
-        bool ok = writeAll(fd, bytes.data(), bytes.size());
-        ok = ok && ::fsync(fd) == 0;
-        ok = (::close(fd) == 0) && ok;
-        return ok;
-#endif
-    } catch (...) {
-        return false;
-    }
+    return writeFile(path, bytes, true);
 }
 
 std::string resolveLinks(const std::string& path)

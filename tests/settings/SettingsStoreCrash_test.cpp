@@ -114,18 +114,7 @@ std::string readAll(int fd)
 // Everything the writer printed until it died: the last generation it finished.
 long lastReported(int fd, long before)
 {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    std::istringstream lines(text);
+    std::istringstream lines(readAll(fd));
     long g = before;
     for (long v; lines >> v;)
         g = v;
