@@ -38,7 +38,7 @@ void DelayEffect::process(float* const* planes, int channels, int frames, const 
     const int d = delaySamples(s.timeMs);
     // Above 1 every pass round the loop would grow the echo without end.
     const float feedback = clampFinite(s.feedback, -1.0f, 1.0f, 0.0f);
-    const float wet = clampFinite(s.wetMix, 0.0f, 1.0f, 0.0f);
+    const float wet = fx::share(s.wetMix, 0.0f);
     const float dry = 1.0f - wet;
     float* line[2] = {lines_.data(), lines_.data() + kLineLength};
     int w = writePos_;

@@ -3,6 +3,7 @@
 #include "audio/BiquadDesign.h"
 
 #include "audio/Db.h"
+#include "audio/SampleGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,10 +167,7 @@ EffectPreset EffectChain::preset() const { return presets_.latest(); }
 
 void EffectChain::process(float* const* planes, int planeCount, int frames) noexcept
 {
-    int channels = planes ? std::clamp(planeCount, 0, kMaxChannels) : 0;
-    for (int c = 0; c < channels; ++c)
-        if (!planes[c])
-            channels = c;
+    const int channels = leadingPlanes(planes, planeCount, kMaxChannels);
     if (frames < 0)
         frames = 0;
 

@@ -18,6 +18,10 @@ inline void sanitize(float* data, int frames) noexcept
         data[i] = safeSample(data[i]);
 }
 
+// A share of a mix or a depth, held to [0, 1]: stored presets are not clamped on reading,
+// and a share beyond it would scale the voice by the stored number.
+inline float share(float x, float fallback) noexcept { return clampFinite(x, 0.0f, 1.0f, fallback); }
+
 // A filter corner that keeps the bilinear designs stable. Below the audio band the poles
 // crowd towards z = 1, and once stored as floats they land on or beyond the unit circle
 // (at 48 kHz already at 1 Hz): the section grows without input.

@@ -10,10 +10,6 @@ namespace Kelvora {
 namespace {
 constexpr float kTwoPiF = 6.28318530717958647692f;
 
-// Stored presets are not clamped on reading; a share beyond [0, 1] would scale the voice
-// by the stored number.
-inline float wetShare(float wetMix) noexcept { return clampFinite(wetMix, 0.0f, 1.0f, 0.0f); }
-
 inline void advancePhase(float& phase, float step) noexcept
 {
     phase += step;
@@ -69,7 +65,7 @@ void Modulation::process(float* const* planes, int channels, int frames, const M
 
 void Modulation::processChorus(float* const* planes, int n, int frames, const ModSettings& s) noexcept
 {
-    const float wet = wetShare(s.wetMix);
+    const float wet = fx::share(s.wetMix, 0.0f);
     for (int c = 0; c < n; ++c) {
         ChorusEffect& chorus = chorus_[c];
         chorus.setRate(s.rate);
@@ -87,9 +83,9 @@ void Modulation::processFlanger(float* const* planes, int n, int frames, const M
     const float sr = static_cast<float>(sampleRate_);
     // Symmetric limit: a loop gain beyond 0.97 either way rings without end.
     const float fb = clampFinite(s.feedback, -0.97f, 0.97f, 0.0f);
-    const float sweep = clampFinite(s.depth, 0.0f, 1.0f, 0.0f) * 0.007f * sr;
+    const float sweep = fx::share(s.depth, 0.0f) * 0.007f * sr;
     const float step = phaseStep(s.rate);
-    const float wet = wetShare(s.wetMix);
+    const float wet = fx::share(s.wetMix, 0.0f);
     // Below 10 kHz a tenth of a millisecond is less than a sample, and a read of the slot
     // about to be written returns the input of a whole line earlier.
     const float minDelay = std::max(0.0001f * sr, 1.0f);
@@ -121,8 +117,8 @@ void Modulation::processFlanger(float* const* planes, int n, int frames, const M
 void Modulation::processTremolo(float* const* planes, int n, int frames, const ModSettings& s) noexcept
 {
     const float step = phaseStep(s.rate);
-    const float depth = clampFinite(s.depth, 0.0f, 1.0f, 0.0f);
-    const float wet = wetShare(s.wetMix);
+    const float depth = fx::share(s.depth, 0.0f);
+    const float wet = fx::share(s.wetMix, 0.0f);
     for (int i = 0; i < frames; ++i) {
         const float g = (std::sin(tremoloPhase_) + 1.0f) * 0.5f * depth + (1.0f - depth);
         for (int c = 0; c < n; ++c) {

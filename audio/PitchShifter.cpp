@@ -200,9 +200,8 @@ int PitchShifter::runLayer(int layer, int channel, const float* in, float* out, 
 
 void PitchShifter::processSlice(float* const* planes, int n, int frames, const PitchSettings& s)
 {
-    // Shares of a mix: beyond [0, 1] they would scale the voice by the stored number.
-    const float wetMix = clampFinite(s.wetMix, 0.0f, 1.0f, 1.0f);
-    const float mixAB = clampFinite(s.mixAB, 0.0f, 1.0f, 0.5f);
+    const float wetMix = fx::share(s.wetMix, 1.0f);
+    const float mixAB = fx::share(s.mixAB, 0.5f);
     const bool blend = wetMix < 0.999f;
 
     for (int c = 0; c < n; ++c) {

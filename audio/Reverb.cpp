@@ -59,9 +59,9 @@ void Reverb::process(float* const* planes, int channels, int frames, const Rever
     fdn_.setFeedback(room * 0.97f + 0.01f);
     fdn_.setLowPassHz(20000.0f - damping * 19000.0f);
 
-    // Both are shares: a negative ducking amount would lift the reverberation instead.
-    const float ducking = clampFinite(s.duckingAmount, 0.0f, 1.0f, 0.0f);
-    const float wetMix = clampFinite(s.wetMix, 0.0f, 1.0f, 0.0f);
+    // A negative ducking amount would lift the reverberation instead.
+    const float ducking = fx::share(s.duckingAmount, 0.0f);
+    const float wetMix = fx::share(s.wetMix, 0.0f);
     float* left = planes[0];
     float* right = n == 2 ? planes[1] : planes[0];
     float env = envelope_;

@@ -25,6 +25,17 @@ inline float boundedSample(float x, float limit = kSampleLimit) noexcept
     return 0.0f; // NaN
 }
 
+// How many planes a block really has: at most `maxPlanes`, never below zero, and ending
+// at the first null plane (a caller may size its array larger than it fills).
+inline int leadingPlanes(float* const* planes, int planeCount, int maxPlanes) noexcept
+{
+    const int n = planes ? std::clamp(planeCount, 0, maxPlanes) : 0;
+    for (int c = 0; c < n; ++c)
+        if (!planes[c])
+            return c;
+    return n;
+}
+
 // A settings value that is not finite falls back to `fallback`.
 inline float finiteOr(float value, float fallback) noexcept { return std::isfinite(value) ? value : fallback; }
 

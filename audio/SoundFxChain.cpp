@@ -72,11 +72,7 @@ void SoundFxChain::levels(float& inDb, float& outDb) const noexcept
 
 void SoundFxChain::process(float* const* planes, int planeCount, int frames) noexcept
 {
-    // A null plane ends the planes: a caller may size its array larger than it fills.
-    int n = planes ? std::clamp(planeCount, 0, 2) : 0;
-    for (int c = 0; c < n; ++c)
-        if (!planes[c])
-            n = c;
+    const int n = leadingPlanes(planes, planeCount, 2);
     const SoundFxPreset& p = handoff_.acquire();
     if (n <= 0 || frames <= 0) {
         inLevelDb.store(kFloorDb, std::memory_order_relaxed);

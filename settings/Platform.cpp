@@ -499,13 +499,22 @@ void removeFilesStartingWith(const std::string& folder, const std::string& prefi
     }
 }
 
-std::string folderOf(const std::string& path)
+namespace {
+
+size_t lastSeparator(const std::string& path)
 {
 #ifdef _WIN32
-    const size_t at = path.find_last_of("\\/");
+    return path.find_last_of("\\/");
 #else
-    const size_t at = path.rfind('/');
+    return path.rfind('/');
 #endif
+}
+
+} // namespace
+
+std::string folderOf(const std::string& path)
+{
+    const size_t at = lastSeparator(path);
     if (at == std::string::npos)
         return ".";
     return at == 0 ? path.substr(0, 1) : path.substr(0, at);
@@ -513,11 +522,7 @@ std::string folderOf(const std::string& path)
 
 std::string nameOf(const std::string& path)
 {
-#ifdef _WIN32
-    const size_t at = path.find_last_of("\\/");
-#else
-    const size_t at = path.rfind('/');
-#endif
+    const size_t at = lastSeparator(path);
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
