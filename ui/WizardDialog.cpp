@@ -15,6 +15,7 @@
 #include "ui/panels/SoundFxPresetsPanel.h"
 #include "ui/widgets/EqCurveDisplay.h"
 #include "ui/widgets/LevelMeterPanel.h"
+#include "ui/widgets/PaintCache.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -443,6 +444,7 @@ void WizardDialog::showWizardPage()
 {
     mainStack->setCurrentIndex(1);
     setFixedSize(kWindowWidth, kWindowHeight);
+    PaintCache::attachAll(this);
 }
 
 int WizardDialog::currentTab() const
@@ -463,6 +465,8 @@ void WizardDialog::switchTab(int index)
         presetsPanel->refreshList();
         soundFxPresetsPanel->refreshList();
     }
+    // Rows the pages built since they were last shown get their paint cache here.
+    PaintCache::attachAll(this);
 }
 
 void WizardDialog::updateTabStyles(int active)

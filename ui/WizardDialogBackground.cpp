@@ -18,6 +18,23 @@
 
 namespace Kelvora {
 
+namespace {
+
+// The picture scaled smoothly to that size with its opacity already applied, so each
+// repaint copies it without blending a second time.
+QPixmap sprite(const QPixmap& source, int width, int height, float opacity)
+{
+    const QPixmap scaled = source.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap faded(scaled.size());
+    faded.fill(Qt::transparent);
+    QPainter p(&faded);
+    p.setOpacity(opacity);
+    p.drawPixmap(0, 0, scaled);
+    return faded;
+}
+
+} // namespace
+
 void WizardDialog::loadBackgroundImages()
 {
     starShapePixmap.load(resolveImagePath(QStringLiteral("starshape.png")));
@@ -28,7 +45,7 @@ void WizardDialog::loadBackgroundImages()
         const QPixmap& source = stars[i].kind == 0 ? starShapePixmap : starFramePixmap;
         const int d = static_cast<int>(2.0f * stars[i].size);
         if (!source.isNull())
-            starPixmaps[i] = source.scaled(d, d, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            starPixmaps[i] = sprite(source, d, d, stars[i].opacity);
     }
     // Without the cloud picture the clouds stay invisible; nothing else changes.
     if (cloudSourcePixmap.isNull())
@@ -37,8 +54,7 @@ void WizardDialog::loadBackgroundImages()
     const double aspect = static_cast<double>(cloudSourcePixmap.height()) / cloudSourcePixmap.width();
     for (size_t k = 0; k < clouds.size(); ++k) {
         const int w = static_cast<int>(clouds[k].width);
-        cloudPixmaps[k] = cloudSourcePixmap.scaled(w, static_cast<int>(w * aspect), Qt::KeepAspectRatio,
-                                                   Qt::SmoothTransformation);
+        cloudPixmaps[k] = sprite(cloudSourcePixmap, w, static_cast<int>(w * aspect), clouds[k].opacity);
     }
 }
 
@@ -129,19 +145,14 @@ void WizardDialog::paintEvent(QPaintEvent* event)
 
     for (size_t i = 0; i < stars.size(); ++i) {
         const QRect at = starRect(i);
-        if (!dirty.intersects(at))
-            continue;
-        p.setOpacity(stars[i].opacity);
-        p.drawPixmap(at.topLeft(), starPixmaps[i]);
+        if (dirty.intersects(at))
+            p.drawPixmap(at.topLeft(), starPixmaps[i]);
     }
     for (size_t k = 0; k < clouds.size(); ++k) {
         const QRect at = cloudRect(k);
-        if (!dirty.intersects(at))
-            continue;
-        p.setOpacity(clouds[k].opacity);
-        p.drawPixmap(at.topLeft(), cloudPixmaps[k]);
+        if (dirty.intersects(at))
+            p.drawPixmap(at.topLeft(), cloudPixmaps[k]);
     }
-    p.setOpacity(1.0);
     p.end();
     QDialog::paintEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "ui/widgets/SpeechBubble.h"
 
 #include "ui/Language.h"
+#include "ui/widgets/PaintCache.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -33,6 +34,10 @@ SpeechBubble::SpeechBubble(QWidget* parent, int side, int pointSize)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, tailSide == NoTail ? 14 : 34);
     layout->addWidget(label);
+
+    // Uniting body and tail clips two paths, and the window repaints the bubble whenever
+    // a background star passes behind it; the outline depends on the size alone.
+    PaintCache::attach(this);
 }
 
 QPainterPath SpeechBubble::outline() const
@@ -82,12 +87,7 @@ void SpeechBubble::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 220), 2));
     p.setBrush(Qt::NoBrush);
-    if (paintedSize_ != size() || paintedTailSide_ != tailSide) {
-        paintedOutline_ = outline();
-        paintedSize_ = size();
-        paintedTailSide_ = tailSide;
-    }
-    p.drawPath(paintedOutline_);
+    p.drawPath(outline());
 }
 
 } // namespace Kelvora

@@ -3,7 +3,6 @@
 // handwriting font. Owners set the label's text directly.
 
 #include <QPainterPath>
-#include <QSize>
 #include <QWidget>
 
 class QLabel;
@@ -20,18 +19,11 @@ public:
     // The outline of body and tail in widget pixels, as painted.
     QPainterPath outline() const;
 
-    int tailSide = TailCentre;
+    const int tailSide;
     QLabel* label = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    // Uniting body and tail clips two paths; the window repaints the bubble whenever a
-    // background star passes behind it, so the outline is kept until the size changes.
-    QPainterPath paintedOutline_;
-    QSize paintedSize_;
-    int paintedTailSide_ = -1;
 };
 
 } // namespace Kelvora
