@@ -125,6 +125,10 @@ WizardDialog::WizardDialog(QWidget* parent, ObsFilterState* filterState)
     setFixedSize(kWindowWidth, kWindowHeight);
     retranslateUi();
     loadBackgroundImages();
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        if (widget->testAttribute(Qt::WA_OpaquePaintEvent))
+            opaqueWidgets.push_back(widget);
+    }
 
     soundFxPanel->setEasyMode(true);
     effectPanel->setEasyMode(true);

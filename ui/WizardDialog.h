@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 
 #include <array>
@@ -233,6 +234,8 @@ private:
     // Where a sprite is drawn now; empty when its picture did not load.
     QRect starRect(size_t i) const;
     QRect cloudRect(size_t k) const;
+    // Where the opaque widgets cover the window now, in the window's pixels.
+    QRegion opaqueCover() const;
     // The two gradients at the window's size, drawn once per size.
     const QPixmap& backgroundWash();
 
@@ -280,6 +283,10 @@ private:
     std::array<QPixmap, kCloudCount> cloudPixmaps;
     QPixmap washPixmap;
     float animTime = 0.0f;
+    // The widgets that paint every pixel of theirs (the equaliser and compressor
+    // displays): a sprite behind them is hidden, and asking the window to repaint there
+    // would also repaint the window under the whole display.
+    std::vector<QWidget*> opaqueWidgets;
 };
 
 } // namespace Kelvora

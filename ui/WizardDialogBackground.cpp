@@ -92,16 +92,26 @@ void WizardDialog::animateBackground(float dt)
 
     // Sprites land on whole pixels, so most ticks move only a few of them; the place a
     // sprite left and the place it went both need painting.
-    const auto repaintIfMoved = [this](const QRect& before, const QRect& after) {
+    const QRegion covered = opaqueCover();
+    const auto repaintIfMoved = [this, &covered](const QRect& before, const QRect& after) {
         if (before == after)
             return;
-        update(before);
-        update(after);
+        update(QRegion(before).united(after).subtracted(covered));
     };
     for (size_t i = 0; i < stars.size(); ++i)
         repaintIfMoved(starsBefore[i], starRect(i));
     for (size_t k = 0; k < clouds.size(); ++k)
         repaintIfMoved(cloudsBefore[k], cloudRect(k));
+}
+
+QRegion WizardDialog::opaqueCover() const
+{
+    QRegion covered;
+    for (const QWidget* widget : opaqueWidgets) {
+        if (widget->isVisible())
+            covered += widget->visibleRegion().translated(widget->mapTo(this, QPoint()));
+    }
+    return covered;
 }
 
 const QPixmap& WizardDialog::backgroundWash()

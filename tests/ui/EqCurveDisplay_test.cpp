@@ -1,8 +1,10 @@
 #include "UiTestSupport.h"
 
+#include "ui/widgets/CompressorDisplay.h"
 #include "ui/widgets/EqCurveDisplay.h"
 
 #include <QSignalSpy>
+#include <QtTest/QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -367,5 +369,46 @@ TEST(EqCurveDisplayPictures, EveryChangeOfTheEqualiserOrDragReachesTheScreen)
         const QImage after = paint(&fresh);
         EXPECT_NE(after, before) << c.name << ": the change should show";
         EXPECT_EQ(paint(&shown), after) << c.name;
+    }
+}
+
+namespace {
+
+class CountingPage : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+} // namespace
+
+// The pages' "background: transparent" reaches every widget under them. The displays
+// repaint 60 times a second while audio plays; if Qt took them for see-through, the page
+// and the window would repaint under them each time.
+TEST(OpaqueDisplays, StayOpaqueUnderAPageStyleSheetAndARestyle)
+{
+    CountingPage page;
+    page.resize(500, 320);
+    page.setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* eq = new EqCurveDisplay(&page);
+    auto* compressor = new CompressorDisplay(&page);
+    eq->setGeometry(0, 0, 500, 166);
+    compressor->setGeometry(0, 180, 500, 110);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (int restyle = 0; restyle < 2; ++restyle) {
+        SCOPED_TRACE(restyle == 0 ? "polished" : "restyled");
+        if (restyle == 1)
+            page.setStyleSheet(QStringLiteral("QWidget { background: transparent; border: none; }"));
+        QApplication::processEvents();
+        for (QWidget* display : {static_cast<QWidget*>(eq), static_cast<QWidget*>(compressor)})
+            EXPECT_TRUE(display->testAttribute(Qt::WA_OpaquePaintEvent));
+        const int settled = page.paints;
+        eq->update();
+        compressor->update();
+        QApplication::processEvents();
+        EXPECT_EQ(page.paints, settled);
     }
 }

@@ -42,11 +42,28 @@ struct Scene {
     QLabel* framed = nullptr;
     QLabel* plain = nullptr;
     QCheckBox* box = nullptr;
+    QWidget* panel = nullptr;
+    QFrame* header = nullptr;
 
     explicit Scene(bool cached)
     {
-        window.resize(260, 240);
+        window.resize(260, 330);
         auto* layout = new QVBoxLayout(&window);
+        // Containers whose style sheet draws a see-through rounded background and border,
+        // one of them a gradient, with their own children.
+        panel = new QWidget;
+        panel->setStyleSheet(QStringLiteral(
+            "QWidget { background: rgba(240,252,250,200); border: 1px solid rgba(78,205,196,120);"
+            " border-radius: 8px; } QLabel { background: transparent; border: none; }"));
+        auto* inside = new QVBoxLayout(panel);
+        inside->addWidget(new QLabel(QStringLiteral("🎛️ in a panel")));
+        header = new QFrame;
+        header->setFixedHeight(26);
+        header->setStyleSheet(QStringLiteral(
+            "QFrame { background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #4ECDC4, stop:1 #45B7D1);"
+            " border-radius: 6px; }"));
+        layout->addWidget(panel);
+        layout->addWidget(header);
         button = new QPushButton(QStringLiteral("🎙 Mic check"));
         button->setCheckable(true);
         button->setStyleSheet(QStringLiteral(
@@ -112,7 +129,10 @@ TEST(PaintCache, LooksAsUncachedThroughEveryKindOfChange)
         {"text", [](Scene& s) { s.button->setText(QStringLiteral("🔊 other")); s.plain->setText(QStringLiteral("🎵 FX")); }},
         {"checked", [](Scene& s) { s.button->setChecked(true); s.box->setChecked(true); }},
         {"disabled", [](Scene& s) { s.window.setEnabled(false); }},
-        {"style sheet", [](Scene& s) { s.framed->setStyleSheet(QStringLiteral("QLabel { color: red; }")); }},
+        {"style sheet", [](Scene& s) {
+             s.framed->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+             s.panel->setStyleSheet(QStringLiteral("QWidget { background: rgba(255,200,200,160); }"));
+         }},
         {"font", [](Scene& s) { QFont f = s.window.font(); f.setPointSize(15); s.window.setFont(f); }},
         {"resized", [](Scene& s) { s.window.resize(300, 280); }},
         {"pressed", [](Scene& s) { s.button->setDown(true); }},

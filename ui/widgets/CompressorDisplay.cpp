@@ -1,5 +1,7 @@
 #include "ui/widgets/CompressorDisplay.h"
 
+#include "ui/widgets/OpaquePainting.h"
+
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -75,6 +77,13 @@ CompressorDisplay::CompressorDisplay(QWidget* parent) : QWidget(parent)
     setFixedHeight(110);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool CompressorDisplay::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    keepOpaquePainting(*this, *event);
+    return handled;
 }
 
 float CompressorDisplay::curveOutputDb(float inDb) const

@@ -38,6 +38,7 @@ public:
     int writeIndex = 0;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,4 +1,6 @@
 #include "ui/widgets/EqCurveDisplay.h"
+
+#include "ui/widgets/OpaquePainting.h"
 #include "ui/QtCompat.h"
 
 #include "ui/widgets/EqResponse.h"
@@ -76,6 +78,13 @@ EqCurveDisplay::EqCurveDisplay(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+bool EqCurveDisplay::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    keepOpaquePainting(*this, *event);
+    return handled;
+}
+
 void EqCurveDisplay::setSpectrum(const float* bandsDb)
 {
     const std::array<float, kSpectrumBands> shown = spectrumDb;
@@ -99,6 +108,7 @@ void EqCurveDisplay::setSampleRate(double sampleRate)
     if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
         return;
     sampleRate_ = sampleRate;
+    picture_.invalidate();
     update();
 }
 
@@ -297,14 +307,20 @@ void EqCurveDisplay::paintEvent(QPaintEvent*)
         drawCurvesAndHandles(over, curves);
         overlayEq_ = eq;
         overlayDrag_ = {dragKind, dragBand};
+        picture_.invalidate();
     }
-
-    QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    p.drawPixmap(0, 0, underlay_);
-    if (hasSpectrum)
-        drawSpectrum(p, curves.total);
-    p.drawPixmap(0, 0, overlay_);
+    if (pictureSpectrumDb_ != spectrumDb || pictureHasSpectrum_ != hasSpectrum) {
+        pictureSpectrumDb_ = spectrumDb;
+        pictureHasSpectrum_ = hasSpectrum;
+        picture_.invalidate();
+    }
+    picture_.paint(*this, [&](QPainter& p) {
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        p.drawPixmap(0, 0, underlay_);
+        if (hasSpectrum)
+            drawSpectrum(p, curves.total);
+        p.drawPixmap(0, 0, overlay_);
+    });
 }
 
 const EqCurveDisplay::ResponseCurves& EqCurveDisplay::cachedCurves()
@@ -382,7 +398,7 @@ void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total)
         p.drawPath(smoothPath(points));
     };
     drawLayer(spectrumDb, QColor(240, 160, 40, 100), QColor(200, 90, 15, 22),
-              QPen(QColor(240, 170, 60, 140), 1.1));
+              QPen(QColor(240, 170, 60, 140), 1.0));
 
     std::array<float, kSpectrumBands> shaped{};
     for (int i = 0; i < kSpectrumBands; ++i) {
@@ -403,7 +419,7 @@ void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total)
             + static_cast<float>(20.0 * std::log10(std::max(g, 1e-12)));
     }
     drawLayer(shaped, QColor(0, 200, 220, 110), QColor(0, 110, 140, 22),
-              QPen(QColor(0, 215, 240, 180), 1.2));
+              QPen(QColor(0, 215, 240, 180), 1.0));
 }
 
 void EqCurveDisplay::drawCurvesAndHandles(QPainter& p, const ResponseCurves& curves) const

@@ -7,8 +7,11 @@
 
 #include "audio/Presets.h"
 
+#include "ui/widgets/WidgetPicture.h"
+
 #include <QPixmap>
 #include <QPointF>
+
 #include <QWidget>
 
 #include <array>
@@ -74,6 +77,7 @@ signals:
     void highCutChanged(float hz);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -97,6 +101,10 @@ private:
     QPixmap overlay_;  // curves, frame and handles, on a transparent picture
     EqSettings overlayEq_;
     std::pair<int, int> overlayDrag_{DragNone, -1};
+    // The three layers together, for the repaints a moving background star asks for.
+    WidgetPicture picture_;
+    std::array<float, kSpectrumBands> pictureSpectrumDb_{};
+    bool pictureHasSpectrum_ = false;
 };
 
 } // namespace Kelvora

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/BypassButton.h"
 #include "ui/widgets/MeterFaderWidget.h"
+#include "ui/widgets/PaintCache.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -58,6 +59,9 @@ LevelMeterPanel::LevelMeterPanel(QWidget* parent) : QWidget(parent)
     setStyleSheet(QString::fromLatin1(kPanelStyle));
     // A plain QWidget paints its style-sheet background only with this attribute.
     setAttribute(Qt::WA_StyledBackground);
+    // The panel paints nothing but that rounded background, again under each meter on
+    // every tick while a level moves.
+    PaintCache::attach(this);
 
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 8);

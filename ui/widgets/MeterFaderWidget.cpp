@@ -76,7 +76,7 @@ void MeterFaderWidget::setLevel(float dB)
     // A steady level (silence, mostly) shows the same strip: no repaint, and none of the
     // page behind it.
     if (levelDb_ != shownLevel || peakDb_ != shownPeak)
-        update();
+        lookChanged();
 }
 
 void MeterFaderWidget::setGain(float dB)
@@ -84,7 +84,7 @@ void MeterFaderWidget::setGain(float dB)
     if (std::isnan(dB))
         return;
     gainDb_ = std::clamp(dB, minDb_, maxDb_);
-    update();
+    lookChanged();
 }
 
 int MeterFaderWidget::xOfGain(float dB) const
@@ -117,7 +117,7 @@ void MeterFaderWidget::mousePressEvent(QMouseEvent* event)
         return;
     dragging_ = true;
     gainDb_ = gainOfX(static_cast<int>(mousePosition(event).x()));
-    update();
+    lookChanged();
     emit gainChanged(gainDb_);
 }
 
@@ -126,7 +126,7 @@ void MeterFaderWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     dragging_ = false;
-    update();
+    lookChanged();
 }
 
 void MeterFaderWidget::mouseMoveEvent(QMouseEvent* event)
@@ -134,7 +134,7 @@ void MeterFaderWidget::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_)
         return;
     gainDb_ = gainOfX(static_cast<int>(mousePosition(event).x()));
-    update();
+    lookChanged();
     emit gainChanged(gainDb_);
 }
 
@@ -142,7 +142,7 @@ void MeterFaderWidget::wheelEvent(QWheelEvent* event)
 {
     const float step = event->angleDelta().y() > 0 ? kWheelStepDb : -kWheelStepDb;
     gainDb_ = std::clamp(gainDb_ + step, minDb_, maxDb_);
-    update();
+    lookChanged();
     emit gainChanged(gainDb_);
     event->accept();
 }
@@ -150,18 +150,28 @@ void MeterFaderWidget::wheelEvent(QWheelEvent* event)
 void MeterFaderWidget::enterEvent(EnterEvent*)
 {
     hovered_ = true;
-    update();
+    lookChanged();
 }
 
 void MeterFaderWidget::leaveEvent(QEvent*)
 {
     hovered_ = false;
+    lookChanged();
+}
+
+void MeterFaderWidget::lookChanged()
+{
+    picture_.invalidate();
     update();
 }
 
 void MeterFaderWidget::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
+    picture_.paint(*this, [this](QPainter& p) { drawStrips(p); });
+}
+
+void MeterFaderWidget::drawStrips(QPainter& p) const
+{
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const int w = width();
     const QColor panel(255, 255, 255, 40);

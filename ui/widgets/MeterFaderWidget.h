@@ -4,6 +4,7 @@
 // tick and reads the fader or listens to gainChanged.
 
 #include "ui/QtCompat.h"
+#include "ui/widgets/WidgetPicture.h"
 
 #include <QFont>
 #include <QString>
@@ -50,6 +51,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawStrips(QPainter& p) const;
+    // Every change of what the strips show goes through here.
+    void lookChanged();
+
+    WidgetPicture picture_;
     float minDb_;
     float maxDb_;
     float levelDb_ = -96.0f;

@@ -4,13 +4,19 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace Kelvora {
 
@@ -20,6 +26,10 @@ const char* const kAttachedProperty = "kelvoraPaintCache";
 
 bool isPlain(const QWidget* widget)
 {
+    // Qt fills such a background itself; the cache takes over only what a style sheet
+    // draws.
+    if (widget->autoFillBackground())
+        return false;
     const QMetaObject* type = widget->metaObject();
     if (type == &QLabel::staticMetaObject) {
         // Rich text may hold links that light up under the mouse, and a movie runs on
@@ -29,7 +39,9 @@ bool isPlain(const QWidget* widget)
             return false;
         return label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text());
     }
-    return type == &QPushButton::staticMetaObject || type == &QToolButton::staticMetaObject
+    // Plain containers paint only what their style sheet says: a background, a border.
+    return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject
+           || type == &QPushButton::staticMetaObject || type == &QToolButton::staticMetaObject
            || type == &QCheckBox::staticMetaObject || type == &QRadioButton::staticMetaObject;
 }
 
@@ -80,7 +92,19 @@ void PaintCache::attach(QWidget* widget)
 
 PaintCache::PaintCache(QWidget* widget) : QObject(widget), widget_(widget)
 {
+    // What a style sheet draws behind the widget (background, border) goes into the
+    // picture with the rest, so Qt must no longer draw it before each paint event.
+    widget->setAttribute(Qt::WA_NoSystemBackground, true);
     widget->installEventFilter(this);
+}
+
+void PaintCache::paintBackground(QPainter& painter) const
+{
+    if (!widget_->testAttribute(Qt::WA_StyledBackground))
+        return;
+    QStyleOption option;
+    option.initFrom(widget_);
+    widget_->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, widget_);
 }
 
 PaintCache::Look PaintCache::currentLook() const
@@ -93,6 +117,8 @@ PaintCache::Look PaintCache::currentLook() const
     look.focus = widget_->hasFocus();
     look.hover = widget_->underMouse();
     look.styleSheet = widget_->styleSheet();
+    if (const auto* frame = qobject_cast<const QFrame*>(widget_))
+        look.layout = frame->frameStyle();
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget_)) {
         look.text = button->text();
         look.down = button->isDown();
@@ -105,7 +131,7 @@ PaintCache::Look PaintCache::currentLook() const
             look.isDefault = push->isDefault();
     } else if (const auto* label = qobject_cast<const QLabel*>(widget_)) {
         look.text = label->text();
-        look.alignment = static_cast<int>(label->alignment());
+        look.layout ^= static_cast<int>(label->alignment()) << 16;
         look.pictureKey = labelPixmap(label).cacheKey();
     }
     return look;
@@ -121,11 +147,16 @@ bool PaintCache::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (valid_ && look_ == currentLook()) {
-        QPainter painter(widget_);
-        painter.drawPixmap(0, 0, picture_);
+        if (!pictureEmpty_)
+            QPainter(widget_).drawPixmap(0, 0, picture_);
         return true;
     }
-    // This paint goes on as usual; the picture is taken once the painting is over.
+    // This paint goes on as usual, over the background Qt no longer draws; the picture
+    // is taken once the painting is over.
+    {
+        QPainter painter(widget_);
+        paintBackground(painter);
+    }
     valid_ = false;
     if (!refreshQueued_) {
         refreshQueued_ = true;
@@ -143,15 +174,22 @@ void PaintCache::refresh()
     QPixmap picture((QSizeF(widget_->size()) * ratio).toSize());
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
-    // Qt paints a style sheet's background before each paint event, cached or not, so
-    // the picture holds only what the widget paints itself.
-    const bool hadNoBackground = widget_->testAttribute(Qt::WA_NoSystemBackground);
-    widget_->setAttribute(Qt::WA_NoSystemBackground, true);
+    {
+        QPainter painter(&picture);
+        paintBackground(painter);
+    }
     rendering_ = true;
     widget_->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
     rendering_ = false;
-    widget_->setAttribute(Qt::WA_NoSystemBackground, hadNoBackground);
     picture_ = picture;
+    // A page or row that only says "background: transparent" paints nothing at all,
+    // and copying its window-sized empty picture would cost as much as painting.
+    const QImage pixels = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    pictureEmpty_ = true;
+    for (int y = 0; y < pixels.height() && pictureEmpty_; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        pictureEmpty_ = std::all_of(row, row + pixels.width(), [](QRgb pixel) { return qAlpha(pixel) == 0; });
+    }
     look_ = currentLook();
     valid_ = true;
 }

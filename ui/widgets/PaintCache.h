@@ -7,14 +7,16 @@
 // than the copy: a colour emoji's glyph is decoded from its PNG on every draw. A cached
 // widget paints itself for real only when its look may have changed: a different size,
 // text, picture, check, press, hover, focus, enabled state, active window or style sheet,
-// or any event other than the few that never change a look. What Qt paints behind it (its
-// parent, a style sheet's background) is painted as before; children keep their own.
+// or any event other than the few that never change a look. The picture holds what the
+// widget's style sheet draws behind it too (Qt no longer draws that itself); the parent
+// paints under it as before, and children keep their own.
 
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 
+class QPainter;
 class QWidget;
 
 namespace Kelvora {
@@ -22,8 +24,9 @@ namespace Kelvora {
 class PaintCache : public QObject {
     Q_OBJECT
 public:
-    // Caches every plain button and plain-text label under root (root included) that is
-    // not cached yet. Subclasses are left alone: their painting may hang on more.
+    // Caches every plain container (QWidget, QFrame), button and plain-text label under
+    // root (root included) that is not cached yet. Subclasses are left alone: their
+    // painting may hang on more.
     static void attachAll(QWidget* root);
     // Caches this widget, whose painting must depend on nothing but what a plain button
     // or label's does. Attaching twice keeps the first cache.
@@ -46,18 +49,21 @@ private:
         bool down = false;
         bool isDefault = false;
         int checked = 0;
-        int alignment = 0;
+        int layout = 0; // a frame's style, a label's alignment
         qint64 pictureKey = 0;
         QString text;
         QString styleSheet;
         bool operator==(const Look&) const = default;
     };
     Look currentLook() const;
+    // What Qt would paint behind the widget: its style sheet's background and border.
+    void paintBackground(QPainter& painter) const;
     void refresh();
 
     QWidget* widget_;
     QPixmap picture_;
     Look look_;
+    bool pictureEmpty_ = false;
     bool valid_ = false;
     bool rendering_ = false;
     bool refreshQueued_ = false;

@@ -45,13 +45,19 @@ void SpectrumMeter::setSpectrum(const float* bandsDb)
     }
     // Silence settles on the floor; a page that shows the same bars need not repaint
     // them, nor the background behind them, 60 times a second.
-    if (levels_ != shownLevels || peaks_ != shownPeaks)
+    if (levels_ != shownLevels || peaks_ != shownPeaks) {
+        picture_.invalidate();
         update();
+    }
 }
 
 void SpectrumMeter::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
+    picture_.paint(*this, [this](QPainter& p) { drawBars(p); });
+}
+
+void SpectrumMeter::drawBars(QPainter& p) const
+{
     const int w = width();
     const int h = height();
     const auto span = [h](float dB) {
@@ -60,10 +66,10 @@ void SpectrumMeter::paintEvent(QPaintEvent*)
 
     p.fillRect(rect(), QColor(255, 255, 255, 30));
 
-    p.setPen(QColor(78, 205, 196, 40));
+    // One-pixel rows as rectangles: the raster engine's line path costs many times more.
     for (float dB : {-12.0f, -24.0f, -36.0f, -48.0f}) {
         const int y = static_cast<int>(-dB / 72.0f * static_cast<float>(h));
-        p.drawLine(0, y, w, y);
+        p.fillRect(QRect(0, y, w, 1), QColor(78, 205, 196, 40));
     }
 
     const float pitch = static_cast<float>(w) / kSpectrumBands;
@@ -83,8 +89,7 @@ void SpectrumMeter::paintEvent(QPaintEvent*)
             p.fillRect(QRect(x0, py, bw, 1), QColor(78, 205, 196, 140));
     }
 
-    p.setPen(QColor(255, 111, 200, 80));
-    p.drawLine(0, 0, w, 0);
+    p.fillRect(QRect(0, 0, w, 1), QColor(255, 111, 200, 80));
 }
 
 } // namespace Kelvora

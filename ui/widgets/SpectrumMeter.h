@@ -3,6 +3,7 @@
 // smooths what it is given, so its look depends only on how often setSpectrum is called.
 
 #include "audio/Presets.h"
+#include "ui/widgets/WidgetPicture.h"
 
 #include <QWidget>
 
@@ -25,6 +26,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawBars(QPainter& p) const;
+
+    WidgetPicture picture_;
     std::array<float, kSpectrumBands> levels_;
     std::array<float, kSpectrumBands> peaks_;
     std::array<int, kSpectrumBands> peakHold_{};
