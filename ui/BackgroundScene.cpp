@@ -26,12 +26,27 @@ void layoutStars(std::array<BackgroundStar, kStarCount>& stars, float width, flo
     }
 }
 
+namespace {
+// The drift's direction: 30 degrees above the horizontal.
+constexpr float kDriftX = 0.866f;
+constexpr float kDriftY = 0.5f;
+} // namespace
+
+StarPixel starPixel(const BackgroundStar& star)
+{
+    const float x = std::floor(star.x);
+    // Since x crossed that pixel the star rose by this much; adding it back gives the
+    // height it had then, which stays put until x reaches the next pixel.
+    const float rise = (star.x - x) * (kDriftY / kDriftX);
+    return {static_cast<int>(x), static_cast<int>(std::floor(star.y + rise))};
+}
+
 void moveStars(std::array<BackgroundStar, kStarCount>& stars, float dt, float width, float height)
 {
     for (BackgroundStar& s : stars) {
         const float r = s.size + 4.0f;
-        s.x += s.speed * 0.866f * dt;
-        s.y -= s.speed * 0.5f * dt;
+        s.x += s.speed * kDriftX * dt;
+        s.y -= s.speed * kDriftY * dt;
         if (s.x > width + r)
             s.x -= width + 2.0f * r;
         if (s.y < -r)

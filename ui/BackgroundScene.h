@@ -30,6 +30,19 @@ struct CloudSprite {
     float width = 0.0f;     // drawn width, pixels
 };
 
+// A star's drawn centre in whole pixels.
+struct StarPixel {
+    int x = 0;
+    int y = 0;
+    bool operator==(const StarPixel&) const = default;
+};
+
+// Where a star is drawn: its x rounded down, and its height as it was when x last
+// crossed a whole pixel. A star drifting up and to the right then steps both ways at
+// once instead of one way and then the other, which keeps its path and speed on screen
+// and saves a third of the repaints behind it.
+StarPixel starPixel(const BackgroundStar& star);
+
 // Scatters the stars over a window of this size (500 x 700 when a side is below 1).
 void layoutStars(std::array<BackgroundStar, kStarCount>& stars, float width, float height);
 

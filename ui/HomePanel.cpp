@@ -208,11 +208,16 @@ QString HomePanel::statusWord(ItemStatus status)
     return QString();
 }
 
-void HomePanel::updateMetrics(const AudioMetrics& m, const DiagnosisResult* result,
-                              bool effectEnabled, bool recordingMode)
+void HomePanel::updateLevels(const AudioMetrics& m)
 {
     meter->setLevel(m.blockRmsDb);
     spectrum->setSpectrum(m.spectrumDb.data());
+}
+
+void HomePanel::updateMetrics(const AudioMetrics& m, const DiagnosisResult* result,
+                              bool effectEnabled, bool recordingMode)
+{
+    updateLevels(m);
 
     const float lufs = m.shortTermLufs;
     QString loudness;

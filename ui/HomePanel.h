@@ -28,6 +28,9 @@ public:
     // The per-tick update. result may be null; an invalid result counts as none.
     void updateMetrics(const AudioMetrics& m, const DiagnosisResult* result, bool effectEnabled,
                        bool recordingMode);
+    // Only the meter and the spectrum, which smooth over time and so follow the audio
+    // while another tab is shown; the texts wait for the page to be shown again.
+    void updateLevels(const AudioMetrics& m);
     void retranslateUi();
     // Loads the character image of the mood only when the mood changes.
     void setMascot(int mood);

@@ -64,8 +64,8 @@ QRect WizardDialog::starRect(size_t i) const
     if (star.isNull())
         return {};
     const int d = static_cast<int>(2.0f * stars[i].size);
-    return {static_cast<int>(stars[i].x) - d / 2, static_cast<int>(stars[i].y) - d / 2,
-            star.width(), star.height()};
+    const StarPixel centre = starPixel(stars[i]);
+    return {centre.x - d / 2, centre.y - d / 2, star.width(), star.height()};
 }
 
 QRect WizardDialog::cloudRect(size_t k) const
@@ -93,10 +93,15 @@ void WizardDialog::animateBackground(float dt)
     // Sprites land on whole pixels, so most ticks move only a few of them; the place a
     // sprite left and the place it went both need painting.
     const QRegion covered = opaqueCover();
-    const auto repaintIfMoved = [this, &covered](const QRect& before, const QRect& after) {
+    const QRect coveredBox = covered.boundingRect();
+    const auto repaintIfMoved = [this, &covered, &coveredBox](const QRect& before, const QRect& after) {
         if (before == after)
             return;
-        update(QRegion(before).united(after).subtracted(covered));
+        const QRect both = before.united(after);
+        if (both.intersects(coveredBox))
+            update(QRegion(both).subtracted(covered));
+        else
+            update(both);
     };
     for (size_t i = 0; i < stars.size(); ++i)
         repaintIfMoved(starsBefore[i], starRect(i));

@@ -56,8 +56,11 @@ void WizardDialog::onTimerTick()
         return;
     }
 
-    homePanel->updateMetrics(m, lastResult ? &*lastResult : nullptr, effectEnabled,
-                             state->appSettings.isRecordingMode);
+    if (tabStack->currentIndex() == 0)
+        homePanel->updateMetrics(m, lastResult ? &*lastResult : nullptr, effectEnabled,
+                                 state->appSettings.isRecordingMode);
+    else
+        homePanel->updateLevels(m);
 
     // What the equaliser works on: the input gain lifts the spectrum (never above full
     // scale), and a gate that would be closed shows silence.

@@ -74,3 +74,37 @@ TEST(BackgroundScene, CloudsBobAroundTheirRestHeight)
     }
     EXPECT_FLOAT_EQ(cloudCentreY(clouds[0], 0.0f), clouds[0].y); // phase 0 starts at rest
 }
+
+// Ten seconds of 60 Hz ticks for every laid-out star: the drawn pixel moves only when x
+// crosses a whole pixel (x and y step together), stays within a pixel of the true path,
+// and so changes about as often as x alone does rather than as x and y together.
+TEST(BackgroundScene, AStarStepsBothWaysAtOnceAndKeepsToItsPath)
+{
+    std::array<BackgroundStar, kStarCount> stars{};
+    layoutStars(stars, 500.0f, 776.0f);
+    std::array<StarPixel, kStarCount> shown{};
+    for (size_t i = 0; i < stars.size(); ++i)
+        shown[i] = starPixel(stars[i]);
+    int steps = 0;
+    int crossings = 0;
+    for (int tick = 0; tick < 600; ++tick) {
+        std::array<BackgroundStar, kStarCount> before = stars;
+        moveStars(stars, 1.0f / 60.0f, 500.0f, 776.0f);
+        for (size_t i = 0; i < stars.size(); ++i) {
+            const BackgroundStar& s = stars[i];
+            const bool wrapped = s.x < before[i].x || s.y > before[i].y;
+            const bool crossedX = std::floor(s.x) != std::floor(before[i].x);
+            const StarPixel now = starPixel(s);
+            crossings += crossedX ? 1 : 0;
+            if (now != shown[i]) {
+                ++steps;
+                EXPECT_TRUE(crossedX || wrapped) << "star " << i << " tick " << tick;
+            }
+            EXPECT_EQ(now.x, static_cast<int>(std::floor(s.x)));
+            EXPECT_GE(now.y, static_cast<int>(std::floor(s.y)));
+            EXPECT_LE(now.y, static_cast<int>(std::floor(s.y)) + 1);
+            shown[i] = now;
+        }
+    }
+    EXPECT_LE(steps, crossings + 2 * kStarCount);
+}

@@ -44,10 +44,11 @@ struct Scene {
     QCheckBox* box = nullptr;
     QWidget* panel = nullptr;
     QFrame* header = nullptr;
+    QWidget* filled = nullptr;
 
     explicit Scene(bool cached)
     {
-        window.resize(260, 330);
+        window.resize(260, 350);
         auto* layout = new QVBoxLayout(&window);
         // Containers whose style sheet draws a see-through rounded background and border,
         // one of them a gradient, with their own children.
@@ -62,8 +63,16 @@ struct Scene {
         header->setStyleSheet(QStringLiteral(
             "QFrame { background: qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #4ECDC4, stop:1 #45B7D1);"
             " border-radius: 6px; }"));
+        // And one that Qt fills from its palette.
+        filled = new QWidget;
+        filled->setFixedHeight(16);
+        QPalette amber = filled->palette();
+        amber.setColor(QPalette::Window, QColor(255, 200, 0, 120));
+        filled->setPalette(amber);
+        filled->setAutoFillBackground(true);
         layout->addWidget(panel);
         layout->addWidget(header);
+        layout->addWidget(filled);
         button = new QPushButton(QStringLiteral("🎙 Mic check"));
         button->setCheckable(true);
         button->setStyleSheet(QStringLiteral(
@@ -136,6 +145,7 @@ TEST(PaintCache, LooksAsUncachedThroughEveryKindOfChange)
         {"font", [](Scene& s) { QFont f = s.window.font(); f.setPointSize(15); s.window.setFont(f); }},
         {"resized", [](Scene& s) { s.window.resize(300, 280); }},
         {"pressed", [](Scene& s) { s.button->setDown(true); }},
+        {"not filled", [](Scene& s) { s.filled->setAutoFillBackground(false); }},
     };
     Scene uncached(false);
     Scene cached(true);

@@ -108,7 +108,6 @@ void EqCurveDisplay::setSampleRate(double sampleRate)
     if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
         return;
     sampleRate_ = sampleRate;
-    picture_.invalidate();
     update();
 }
 
@@ -307,20 +306,14 @@ void EqCurveDisplay::paintEvent(QPaintEvent*)
         drawCurvesAndHandles(over, curves);
         overlayEq_ = eq;
         overlayDrag_ = {dragKind, dragBand};
-        picture_.invalidate();
     }
-    if (pictureSpectrumDb_ != spectrumDb || pictureHasSpectrum_ != hasSpectrum) {
-        pictureSpectrumDb_ = spectrumDb;
-        pictureHasSpectrum_ = hasSpectrum;
-        picture_.invalidate();
-    }
-    picture_.paint(*this, [&](QPainter& p) {
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        p.drawPixmap(0, 0, underlay_);
-        if (hasSpectrum)
-            drawSpectrum(p, curves.total);
-        p.drawPixmap(0, 0, overlay_);
-    });
+
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.drawPixmap(0, 0, underlay_);
+    if (hasSpectrum)
+        drawSpectrum(p, curves.total);
+    p.drawPixmap(0, 0, overlay_);
 }
 
 const EqCurveDisplay::ResponseCurves& EqCurveDisplay::cachedCurves()
@@ -397,6 +390,8 @@ void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total)
         p.setBrush(Qt::NoBrush);
         p.drawPath(smoothPath(points));
     };
+    // One-pixel lines: the raster engine draws them on its thin-line path, several times
+    // cheaper than a wider stroke, and the spectrum is drawn anew on every tick.
     drawLayer(spectrumDb, QColor(240, 160, 40, 100), QColor(200, 90, 15, 22),
               QPen(QColor(240, 170, 60, 140), 1.0));
 

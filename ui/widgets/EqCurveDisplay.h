@@ -7,8 +7,6 @@
 
 #include "audio/Presets.h"
 
-#include "ui/widgets/WidgetPicture.h"
-
 #include <QPixmap>
 #include <QPointF>
 
@@ -101,10 +99,6 @@ private:
     QPixmap overlay_;  // curves, frame and handles, on a transparent picture
     EqSettings overlayEq_;
     std::pair<int, int> overlayDrag_{DragNone, -1};
-    // The three layers together, for the repaints a moving background star asks for.
-    WidgetPicture picture_;
-    std::array<float, kSpectrumBands> pictureSpectrumDb_{};
-    bool pictureHasSpectrum_ = false;
 };
 
 } // namespace Kelvora

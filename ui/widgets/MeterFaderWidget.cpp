@@ -18,6 +18,8 @@ constexpr float kMeterFloorDb = -60.0f;
 constexpr int kPeakHoldStart = 1500;
 constexpr int kPeakHoldStep = 100;
 constexpr float kWheelStepDb = 0.5f;
+const QColor kPanel(255, 255, 255, 40);
+const QColor kReadout(80, 140, 130, 200);
 
 float levelFraction(float dB)
 {
@@ -76,7 +78,7 @@ void MeterFaderWidget::setLevel(float dB)
     // A steady level (silence, mostly) shows the same strip: no repaint, and none of the
     // page behind it.
     if (levelDb_ != shownLevel || peakDb_ != shownPeak)
-        lookChanged();
+        update();
 }
 
 void MeterFaderWidget::setGain(float dB)
@@ -84,7 +86,7 @@ void MeterFaderWidget::setGain(float dB)
     if (std::isnan(dB))
         return;
     gainDb_ = std::clamp(dB, minDb_, maxDb_);
-    lookChanged();
+    faderChanged();
 }
 
 int MeterFaderWidget::xOfGain(float dB) const
@@ -117,7 +119,7 @@ void MeterFaderWidget::mousePressEvent(QMouseEvent* event)
         return;
     dragging_ = true;
     gainDb_ = gainOfX(static_cast<int>(mousePosition(event).x()));
-    lookChanged();
+    faderChanged();
     emit gainChanged(gainDb_);
 }
 
@@ -126,7 +128,7 @@ void MeterFaderWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     dragging_ = false;
-    lookChanged();
+    faderChanged();
 }
 
 void MeterFaderWidget::mouseMoveEvent(QMouseEvent* event)
@@ -134,7 +136,7 @@ void MeterFaderWidget::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_)
         return;
     gainDb_ = gainOfX(static_cast<int>(mousePosition(event).x()));
-    lookChanged();
+    faderChanged();
     emit gainChanged(gainDb_);
 }
 
@@ -142,7 +144,7 @@ void MeterFaderWidget::wheelEvent(QWheelEvent* event)
 {
     const float step = event->angleDelta().y() > 0 ? kWheelStepDb : -kWheelStepDb;
     gainDb_ = std::clamp(gainDb_ + step, minDb_, maxDb_);
-    lookChanged();
+    faderChanged();
     emit gainChanged(gainDb_);
     event->accept();
 }
@@ -150,39 +152,62 @@ void MeterFaderWidget::wheelEvent(QWheelEvent* event)
 void MeterFaderWidget::enterEvent(EnterEvent*)
 {
     hovered_ = true;
-    lookChanged();
+    faderChanged();
 }
 
 void MeterFaderWidget::leaveEvent(QEvent*)
 {
     hovered_ = false;
-    lookChanged();
+    faderChanged();
 }
 
-void MeterFaderWidget::lookChanged()
+void MeterFaderWidget::faderChanged()
 {
-    picture_.invalidate();
+    fader_.invalidate();
     update();
 }
 
 void MeterFaderWidget::paintEvent(QPaintEvent*)
 {
-    picture_.paint(*this, [this](QPainter& p) { drawStrips(p); });
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.drawPixmap(0, 0, meterPanel_.get(*this, [this](QPainter& q) { drawMeterPanel(q); }));
+    drawLevelBar(p);
+    p.drawPixmap(0, 0, scale_.get(*this, [this](QPainter& q) { drawScale(q); }));
+    drawLevelReadout(p);
+    p.drawPixmap(0, 0, fader_.get(*this, [this](QPainter& q) { drawFader(q); }));
 }
 
-void MeterFaderWidget::drawStrips(QPainter& p) const
+void MeterFaderWidget::drawReadout(QPainter& p, const QRect& box, const QString& text) const
+{
+    // Both fonts' texts share the cache; a key carries its font's weight.
+    const QString key = (p.font().bold() ? QStringLiteral("b") : QStringLiteral("n")) + text;
+    auto found = readouts_.find(key);
+    if (found == readouts_.end()) {
+        if (readouts_.size() > 2048)
+            readouts_.clear();
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), p.font());
+        found = readouts_.insert(key, laidOut);
+    }
+    const QSizeF size = found->size();
+    const QPointF at(box.right() + 1 - size.width(), box.top() + (box.height() - size.height()) / 2.0);
+    p.drawStaticText(at, *found);
+}
+
+void MeterFaderWidget::drawMeterPanel(QPainter& p) const
 {
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const int w = width();
-    const QColor panel(255, 255, 255, 40);
-    const QColor readout(80, 140, 130, 200);
-
-    // Meter strip.
     p.setPen(Qt::NoPen);
-    p.setBrush(panel);
-    p.drawRoundedRect(QRectF(0, 0, w, 22), 4, 4);
-    p.drawRect(QRectF(0, 14, w, 4));
+    p.setBrush(kPanel);
+    p.drawRoundedRect(QRectF(0, 0, width(), 22), 4, 4);
+    p.drawRect(QRectF(0, 14, width(), 4));
+}
 
+void MeterFaderWidget::drawLevelBar(QPainter& p) const
+{
+    const int w = width();
     const int barX = static_cast<int>(levelFraction(levelDb_) * static_cast<float>(w));
     if (barX > 0) {
         QLinearGradient grad(0, 0, w, 0);
@@ -200,22 +225,33 @@ void MeterFaderWidget::drawStrips(QPainter& p) const
         p.setPen(QPen(QColor(78, 205, 196, 200), 1.5));
         p.drawLine(px, 2, px, 16);
     }
+}
 
+void MeterFaderWidget::drawScale(QPainter& p) const
+{
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     p.setPen(QPen(QColor(100, 180, 170, 60), 1));
     for (float tick : {-48.0f, -36.0f, -24.0f, -12.0f, -6.0f, -3.0f}) {
-        const int x = static_cast<int>(levelFraction(tick) * static_cast<float>(w));
+        const int x = static_cast<int>(levelFraction(tick) * static_cast<float>(width()));
         p.drawLine(x, 1, x, 17);
     }
+}
 
+void MeterFaderWidget::drawLevelReadout(QPainter& p) const
+{
     p.setFont(levelFont_);
-    p.setPen(readout);
+    p.setPen(kReadout);
     const QString levelText =
         levelDb_ <= kMeterFloorDb ? QStringLiteral("-\u221E") : formatGainDb(levelDb_);
-    p.drawText(QRect(w - 36, 0, 34, 18), Qt::AlignRight | Qt::AlignVCenter, levelText);
+    drawReadout(p, QRect(width() - 36, 0, 34, 18), levelText);
+}
 
-    // Fader strip.
+void MeterFaderWidget::drawFader(QPainter& p) const
+{
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const int w = width();
     p.setPen(Qt::NoPen);
-    p.setBrush(panel);
+    p.setBrush(kPanel);
     p.drawRoundedRect(QRectF(0, 14, w, 20), 4, 4);
     p.drawRect(QRectF(0, 14, w, 4));
 
@@ -227,9 +263,8 @@ void MeterFaderWidget::drawStrips(QPainter& p) const
     p.drawLine(x0, 21, x0, 31);
 
     p.setFont(gainFont_);
-    p.setPen(readout);
-    p.drawText(QRect(w - 36, 18, 34, 16), Qt::AlignRight | Qt::AlignVCenter,
-               formatGainDb(gainDb_) + QStringLiteral("dB"));
+    p.setPen(kReadout);
+    drawReadout(p, QRect(w - 36, 18, 34, 16), formatGainDb(gainDb_) + QStringLiteral("dB"));
 
     const double hx = xOfGain(gainDb_);
     const double s = dragging_ ? 9 : hovered_ ? 8 : 7;

@@ -7,6 +7,8 @@
 #include "ui/widgets/WidgetPicture.h"
 
 #include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -51,11 +53,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void drawStrips(QPainter& p) const;
-    // Every change of what the strips show goes through here.
-    void lookChanged();
+    // The strips in five layers, bottom up; the level's two are drawn on every paint,
+    // the rest kept as pictures.
+    void drawMeterPanel(QPainter& p) const;
+    void drawLevelBar(QPainter& p) const;
+    void drawScale(QPainter& p) const;
+    void drawLevelReadout(QPainter& p) const;
+    void drawFader(QPainter& p) const;
+    // Right-aligned and centred in box, laid out once per text: a readout repeats a few
+    // hundred values, and laying one out again on every repaint costs more than the rest
+    // of the strip together.
+    void drawReadout(QPainter& p, const QRect& box, const QString& text) const;
+    // Every change of the fader's look goes through here.
+    void faderChanged();
 
-    WidgetPicture picture_;
+    WidgetPicture meterPanel_;
+    WidgetPicture scale_;
+    WidgetPicture fader_;
     float minDb_;
     float maxDb_;
     float levelDb_ = -96.0f;
@@ -67,6 +81,7 @@ private:
     // Made once: looking a family up on every repaint of a 60 Hz meter adds up.
     QFont levelFont_;
     QFont gainFont_;
+    mutable QHash<QString, QStaticText> readouts_;
 };
 
 } // namespace Kelvora

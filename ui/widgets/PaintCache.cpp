@@ -26,10 +26,6 @@ const char* const kAttachedProperty = "kelvoraPaintCache";
 
 bool isPlain(const QWidget* widget)
 {
-    // Qt fills such a background itself; the cache takes over only what a style sheet
-    // draws.
-    if (widget->autoFillBackground())
-        return false;
     const QMetaObject* type = widget->metaObject();
     if (type == &QLabel::staticMetaObject) {
         // Rich text may hold links that light up under the mouse, and a movie runs on
@@ -100,6 +96,8 @@ PaintCache::PaintCache(QWidget* widget) : QObject(widget), widget_(widget)
 
 void PaintCache::paintBackground(QPainter& painter) const
 {
+    if (widget_->autoFillBackground())
+        painter.fillRect(widget_->rect(), widget_->palette().brush(widget_->backgroundRole()));
     if (!widget_->testAttribute(Qt::WA_StyledBackground))
         return;
     QStyleOption option;
@@ -113,6 +111,7 @@ PaintCache::Look PaintCache::currentLook() const
     look.size = widget_->size();
     look.ratio = widget_->devicePixelRatioF();
     look.enabled = widget_->isEnabled();
+    look.autoFill = widget_->autoFillBackground();
     look.activeWindow = widget_->isActiveWindow();
     look.focus = widget_->hasFocus();
     look.hover = widget_->underMouse();

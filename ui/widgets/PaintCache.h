@@ -43,6 +43,7 @@ private:
         QSize size;
         qreal ratio = 1.0;
         bool enabled = true;
+        bool autoFill = false;
         bool activeWindow = false;
         bool focus = false;
         bool hover = false;
@@ -56,7 +57,8 @@ private:
         bool operator==(const Look&) const = default;
     };
     Look currentLook() const;
-    // What Qt would paint behind the widget: its style sheet's background and border.
+    // What Qt would paint behind the widget: its filled background, its style sheet's
+    // background and border.
     void paintBackground(QPainter& painter) const;
     void refresh();
 

@@ -1,12 +1,14 @@
 #pragma once
-// What a widget paints, kept as a picture of its size and drawn anew only after the
-// widget said its look changed. The window repaints a widget whenever a background star
+// What a widget paints, or a layer of it, kept as a picture of its size and drawn anew
+// only after the widget said its look changed. The window repaints a widget whenever a background star
 // passes behind it, and a meter's bars, curves and readouts cost far more to draw again
 // than to copy.
 
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+
+#include <utility>
 
 namespace Kelvora {
 
@@ -15,10 +17,10 @@ public:
     // The next paint draws anew.
     void invalidate() { valid_ = false; }
 
-    // Paints the picture onto the widget, first drawing it with draw(painter) on a
-    // transparent picture when it is stale or of another size or pixel ratio.
+    // The picture at the widget's size, first drawn with draw(painter) on a transparent
+    // picture when it is stale or of another size or pixel ratio.
     template <typename Draw>
-    void paint(QWidget& widget, Draw&& draw)
+    const QPixmap& get(const QWidget& widget, Draw&& draw)
     {
         const qreal ratio = widget.devicePixelRatioF();
         const QSize pixels = (QSizeF(widget.size()) * ratio).toSize();
@@ -30,7 +32,14 @@ public:
             draw(painter);
             valid_ = true;
         }
-        QPainter(&widget).drawPixmap(0, 0, pixmap_);
+        return pixmap_;
+    }
+
+    // Paints that picture onto the widget.
+    template <typename Draw>
+    void paint(QWidget& widget, Draw&& draw)
+    {
+        QPainter(&widget).drawPixmap(0, 0, get(widget, std::forward<Draw>(draw)));
     }
 
 private:
