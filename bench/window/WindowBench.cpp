@@ -181,7 +181,7 @@ void runEventLoop(int milliseconds)
     loop.exec();
 }
 
-enum class Shown { Home, Sound, Hidden };
+enum class Shown { Home, Sound, Effects, Hidden };
 enum class Voice { Silence, Speech };
 
 void BM_GuiShare(benchmark::State& bench, Shown shown, Voice voice)
@@ -197,7 +197,7 @@ void BM_GuiShare(benchmark::State& bench, Shown shown, Voice voice)
                                                          : std::vector<float>(kBlockFrames, 0.0f));
         CountingWindow window(nullptr, state);
         window.show();
-        window.showMainPage(shown == Shown::Sound ? 2 : 0);
+        window.showMainPage(shown == Shown::Sound ? 2 : shown == Shown::Effects ? 3 : 0);
         // The first frames lay out, load fonts and fill caches: not what an open window costs.
         runEventLoop(700);
         if (shown == Shown::Hidden) {
@@ -239,6 +239,8 @@ KELVORA_SHARE(home_silence, Shown::Home, Voice::Silence);
 KELVORA_SHARE(home_speech, Shown::Home, Voice::Speech);
 KELVORA_SHARE(sound_silence, Shown::Sound, Voice::Silence);
 KELVORA_SHARE(sound_speech, Shown::Sound, Voice::Speech);
+KELVORA_SHARE(effects_silence, Shown::Effects, Voice::Silence);
+KELVORA_SHARE(effects_speech, Shown::Effects, Voice::Speech);
 KELVORA_SHARE(hidden_silence, Shown::Hidden, Voice::Silence);
 KELVORA_SHARE(hidden_speech, Shown::Hidden, Voice::Speech);
 
