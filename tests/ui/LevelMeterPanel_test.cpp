@@ -4,6 +4,7 @@
 #include "ui/widgets/LevelMeterPanel.h"
 #include "ui/widgets/MeterFaderWidget.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -145,4 +146,41 @@ TEST(BypassButton, PowerIconIsValidSvgWithTheColourFilledIn)
     EXPECT_LT(image.pixelColor(64, 96).alpha(), 50);   // on the ring's bottom
     EXPECT_GT(image.pixelColor(64, 78).alpha(), 200);  // the disc between bar and ring
     EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);      // outside the disc
+}
+
+namespace {
+
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// While the window's tick brings levels, the strips are repainted when a level moves and
+// not again by the panel's own timer; once levels stop coming, the timer takes over.
+TEST_F(Panel, TheOwnRepaintWaitsWhileLevelsArrive)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    panel.setInputLevel(-20.0f);
+    panel.setOutputLevel(-20.0f);
+    QApplication::processEvents();
+    PaintCounter counter;
+    panel.inFader->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 450) {
+        panel.setInputLevel(-20.0f); // steady: nothing to repaint
+        panel.setOutputLevel(-20.0f);
+        QTest::qWait(16);
+    }
+    EXPECT_EQ(counter.paints, 0);
+
+    QTest::qWait(450);
+    EXPECT_GE(counter.paints, 2);
 }

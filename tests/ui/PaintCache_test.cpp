@@ -158,8 +158,9 @@ TEST(PaintCache, LooksAsUncachedThroughEveryKindOfChange)
         const QImage expected = uncached.onScreen();
         const QImage seen = cached.onScreen();
         // A see-through picture laid over the backdrop rounds once more than painting
-        // straight onto it.
-        EXPECT_LE(largestDifference(expected, seen), 2);
+        // straight onto it (by up to 4 levels under Qt 5); a stale look or a background
+        // painted twice is off by tens.
+        EXPECT_LE(largestDifference(expected, seen), 6);
     }
 }
 

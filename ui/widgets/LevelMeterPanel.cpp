@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace Kelvora {
 
 namespace {
@@ -129,6 +131,8 @@ LevelMeterPanel::LevelMeterPanel(QWidget* parent) : QWidget(parent)
     repaintTimer = new QTimer(this);
     repaintTimer->setInterval(kRepaintIntervalMs);
     connect(repaintTimer, &QTimer::timeout, this, [this] {
+        if (std::exchange(levelsArrived_, false))
+            return;
         if (inFader)
             inFader->update();
         if (outFader)
@@ -149,11 +153,13 @@ void LevelMeterPanel::setOutputGain(float dB)
 
 void LevelMeterPanel::setInputLevel(float dB)
 {
+    levelsArrived_ = true;
     inFader->setLevel(dB);
 }
 
 void LevelMeterPanel::setOutputLevel(float dB)
 {
+    levelsArrived_ = true;
     outFader->setLevel(dB);
 }
 

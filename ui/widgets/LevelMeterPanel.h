@@ -36,6 +36,11 @@ public:
     QPushButton* loadButton = nullptr;
     QTimer* repaintTimer = nullptr;
 
+private:
+    // A level arrived since the repaint timer last fired: the strips are being kept up
+    // to date by the tick, and a repaint of their own would only paint them again.
+    bool levelsArrived_ = false;
+
 signals:
     void inputGainChanged(float dB);
     void outputGainChanged(float dB);

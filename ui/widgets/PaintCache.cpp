@@ -26,6 +26,9 @@ const char* const kAttachedProperty = "kelvoraPaintCache";
 
 bool isPlain(const QWidget* widget)
 {
+    // A window's background is the system's to paint (a plain QWidget may be a popup).
+    if (widget->isWindow())
+        return false;
     const QMetaObject* type = widget->metaObject();
     if (type == &QLabel::staticMetaObject) {
         // Rich text may hold links that light up under the mouse, and a movie runs on
