@@ -78,7 +78,8 @@ struct Scene {
         button->setStyleSheet(QStringLiteral(
             "QPushButton { background: rgba(255,255,255,120); border: 2px solid rgba(40,20,100,150);"
             " border-radius: 9px; color: #2D1B69; padding: 6px; }"
-            "QPushButton:checked { background: rgba(60,200,170,160); }"));
+            "QPushButton:checked { background: rgba(60,200,170,160); }"
+            "QPushButton:hover { background: rgba(255,150,200,200); }"));
         framed = new QLabel(QStringLiteral("✨ A soft label that wraps over two lines ✨"));
         framed->setWordWrap(true);
         framed->setStyleSheet(QStringLiteral(
@@ -207,4 +208,34 @@ TEST(PaintCache, ACachedWidgetPaintsItselfOnlyAfterAChange)
     window.update();
     QApplication::processEvents();
     EXPECT_GT(counted->paints, settled) << "a new size paints anew";
+}
+
+// Hover is known to the cache only through Qt's enter and leave handling: a pointer
+// moved onto a cached button must light it up, and moved off must put it back. (One
+// scene at a time: the pointer can be over only one window.)
+TEST(PaintCache, AButtonUnderThePointerLooksAsUncached)
+{
+    struct Seen {
+        QImage resting, hovered, left;
+    };
+    const auto hover = [](bool cachedScene) {
+        Scene s(cachedScene);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&s.window));
+        Seen seen;
+        seen.resting = s.onScreen();
+        QTest::mouseMove(s.button, s.button->rect().center());
+        QApplication::processEvents();
+        EXPECT_TRUE(s.button->underMouse());
+        seen.hovered = s.onScreen();
+        QTest::mouseMove(&s.window, QPoint(2, s.window.height() - 2));
+        QApplication::processEvents();
+        seen.left = s.onScreen();
+        return seen;
+    };
+    const Seen uncached = hover(false);
+    const Seen cached = hover(true);
+    EXPECT_GT(largestDifference(uncached.hovered, uncached.resting), 40) << "the hover style shows";
+    EXPECT_LE(largestDifference(cached.hovered, uncached.hovered), 6);
+    EXPECT_LE(largestDifference(cached.left, uncached.left), 6);
+    EXPECT_LE(largestDifference(cached.left, cached.resting), 6);
 }
