@@ -42,6 +42,11 @@ public:
     // GUI thread: the preset most recently published.
     EffectPreset preset() const;
 
+    // GUI thread: whether the neural noise filter runs in this chain (its library and
+    // model were found and both channels' states were made in prepare). Where it does
+    // not, a preset's neural filter step passes audio unchanged.
+    bool neuralFilterReady() const noexcept { return dfReady_; }
+
     // Written by the GUI (bypass switch, diagnosis) as well as by applyPreset.
     std::atomic<bool> chainOn{false};
     // Meters, stored by the audio thread once per block, in dB.

@@ -10,7 +10,6 @@ namespace Kelvora {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr float kGainFloor = 0.01f;    // -40 dB: the deepest cut of any bin
 constexpr float kMaxPosterior = 60.0f; // a-posteriori SNR cap
 constexpr float kPriorWeight = 0.96f;  // decision-directed smoothing
 constexpr float kMinPrior = 0.0001f;

@@ -1,6 +1,7 @@
 #include "diagnosis/RecommendedPreset.h"
 
 #include "audio/Db.h"
+#include "audio/SpectralDenoiser.h"
 
 #include <algorithm>
 
@@ -43,6 +44,26 @@ constexpr float kLimiterCeilingDb = -3.5f;
 constexpr float kClippedLimiterCeilingDb = -4.5f;
 
 float clampf(float x, float lo, float hi) { return std::min(std::max(x, lo), hi); }
+
+// The neural noise filter is recommended for speech less than this far over the room.
+constexpr float kNeuralFilterBelowSnrDb = 30.0f;
+
+// How deep the neural filter may cut the room, dB: deeper the closer the voice is to it.
+float neuralAttenuationDb(float snrDb)
+{
+    return clampf(2.0f * (kNeuralFilterBelowSnrDb - snrDb) + 20.0f, 20.0f, 60.0f);
+}
+
+// The spectral filter's strength that cuts steady noise as deep as the neural filter's
+// limit would, as far as the spectral filter's own deepest cut reaches. The compressor's
+// make-up lifts whatever room noise is left with the voice: measured on a synthetic voice
+// over pink room noise, 0.85 left rooms 15 to 20 dB under the voice rated worse after
+// "Apply" than before, and this strength (0.96 to 1) did not.
+float spectralStrengthForSnr(float snrDb)
+{
+    const float keep = dbToLinear(-neuralAttenuationDb(snrDb));
+    return clampf((1.0f - keep) / (1.0f - SpectralDenoiser::kGainFloor), 0.0f, 1.0f);
+}
 
 // The room's peak level, from the silence step or, without one, from the quietest chunks
 // of the speech step.
@@ -173,11 +194,14 @@ const DiagnosisItem* findItem(const DiagnosisResult& r, const std::string& key)
     return nullptr;
 }
 
+bool profileLearned(const DiagnosisResult& r)
+{
+    return std::any_of(r.noiseSpectrum.begin(), r.noiseSpectrum.end(), [](float db) { return db > -95.0f; });
+}
+
 void tuneNoiseReduction(EffectPreset& p, const DiagnosisResult& r)
 {
-    const bool learned = std::any_of(r.noiseSpectrum.begin(), r.noiseSpectrum.end(),
-                                     [](float db) { return db > -95.0f; });
-    if (!learned)
+    if (!profileLearned(r))
         return;
     p.ambientNoise.noiseProfile = r.noiseSpectrum;
     const DiagnosisItem* noise = findItem(r, "noise");
@@ -191,15 +215,26 @@ void tuneNoiseReduction(EffectPreset& p, const DiagnosisResult& r)
     }
 }
 
-void tuneAiNoiseFilter(EffectPreset& p, const StepSummary& s, const StepSummary& q)
+// The neural filter's share of the room: speech less than 30 dB over the room noise.
+// Where the neural filter cannot run, the spectral filter takes that share with the
+// learned room profile; without one it has nothing to work from and stays as it is.
+void tuneAiNoiseFilter(EffectPreset& p, const StepSummary& s, const StepSummary& q, bool neuralFilterAvailable,
+                       bool learned)
 {
     if (!s.valid || !q.valid)
         return;
     const float snr = s.medianLevelDb - q.medianLevelDb;
-    if (snr < 30.0f) {
+    if (snr >= kNeuralFilterBelowSnrDb)
+        return;
+    if (neuralFilterAvailable) {
         p.aiNoise.enabled = true;
         p.aiNoise.blend = 1.0f;
-        p.aiNoise.attenuationDb = clampf(2.0f * (30.0f - snr) + 20.0f, 20.0f, 60.0f);
+        p.aiNoise.attenuationDb = neuralAttenuationDb(snr);
+    } else if (learned) {
+        // The noise rating may already have switched it on; the stronger setting stays.
+        const float strength = spectralStrengthForSnr(snr);
+        p.ambientNoise.strength = p.ambientNoise.enabled ? std::max(p.ambientNoise.strength, strength) : strength;
+        p.ambientNoise.enabled = true;
     }
 }
 
@@ -216,7 +251,7 @@ float roomNoiseReferenceDb(const StepSummary& silence)
     return std::min(silence.maxPeakDb, silence.medianLevelDb + kNoiseCrestDb);
 }
 
-EffectPreset makeRecommendedPreset(const DiagnosisResult& result, bool recordingMode)
+EffectPreset makeRecommendedPreset(const DiagnosisResult& result, bool recordingMode, bool neuralFilterAvailable)
 {
     EffectPreset p;
     p.recording = recordingMode;
@@ -244,7 +279,7 @@ EffectPreset makeRecommendedPreset(const DiagnosisResult& result, bool recording
     if (const DiagnosisItem* clipping = findItem(result, "clipping"))
         tuneLimiter(p, *clipping);
     tuneNoiseReduction(p, result);
-    tuneAiNoiseFilter(p, s, q);
+    tuneAiNoiseFilter(p, s, q, neuralFilterAvailable, profileLearned(result));
 
     p.eq.enabled = anyEqSection(p.eq);
     p.name = "配信最適化プリセット";
@@ -274,6 +309,8 @@ std::string describePresetChanges(const EffectPreset& p)
         add("ノイズリダクションで環境ノイズを除去");
     else if (p.gate.enabled)
         add("環境ノイズをゲートでカット");
+    if (p.aiNoise.enabled)
+        add("AIノイズフィルターで声以外の音を除去");
     if (p.eq.enabled)
         add("声を5バンドEQで整えたよ");
     if (p.comp.enabled)

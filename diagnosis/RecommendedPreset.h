@@ -10,7 +10,9 @@
 namespace Kelvora {
 
 // Pure; never fails. The preset comes back inactive: whoever publishes it sets `active`.
-EffectPreset makeRecommendedPreset(const DiagnosisResult& result, bool recordingMode);
+// neuralFilterAvailable says whether the neural noise filter runs where the preset will
+// be applied; where it does not, the spectral noise filter takes over its part.
+EffectPreset makeRecommendedPreset(const DiagnosisResult& result, bool recordingMode, bool neuralFilterAvailable);
 
 // What the preset switches on, in one Japanese sentence.
 std::string describePresetChanges(const EffectPreset& preset);

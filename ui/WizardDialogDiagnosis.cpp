@@ -159,7 +159,8 @@ void WizardDialog::onAutoApplyClicked()
 {
     if (!lastResult || !lastResult->valid)
         return;
-    EffectPreset p = makeRecommendedPreset(*lastResult, state && state->appSettings.isRecordingMode);
+    EffectPreset p = makeRecommendedPreset(*lastResult, state && state->appSettings.isRecordingMode,
+                                           state && state->effectChain.neuralFilterReady());
     p.active = true;
     applyEffectPreset(p);
     // The revert button sits on the Sound tab already.
@@ -172,7 +173,8 @@ bool WizardDialog::saveRecommendedPreset(const DiagnosisResult& from, const QStr
     SettingsStore* settings = store();
     if (!settings)
         return true; // nowhere to save without an instance; nothing to report either
-    EffectPreset p = makeRecommendedPreset(from, state->appSettings.isRecordingMode);
+    EffectPreset p =
+        makeRecommendedPreset(from, state->appSettings.isRecordingMode, state->effectChain.neuralFilterReady());
     p.name = name.toStdString();
     p.description = describePresetChanges(p);
     p.active = false;

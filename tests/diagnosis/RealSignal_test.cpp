@@ -32,13 +32,20 @@ constexpr int kTickFrames = 768; // 16 ms
 constexpr double kTick = kTickFrames / kRate;
 constexpr double kPi = 3.14159265358979323846;
 
+// What the room's steady noise sounds like: white, or falling 3 dB per octave as the hum
+// of fans, air conditioning and a microphone's own hiss mostly do.
+enum class RoomNoise { White, Pink };
+
 // A talker in a room with steady broadband noise. Every call to next() gives one tick of
 // stereo audio; what it holds depends on what the talker is doing.
 class Talker {
 public:
     enum class Doing { Quiet, Speaking, Popping };
 
-    explicit Talker(float roomNoiseRmsDb) : roomNoise_(dbToLinear(roomNoiseRmsDb)) {}
+    explicit Talker(float roomNoiseRmsDb, RoomNoise colour = RoomNoise::White)
+        : roomNoise_(dbToLinear(roomNoiseRmsDb)), colour_(colour)
+    {
+    }
 
     void set(Doing d, float speechRmsDb)
     {
@@ -60,7 +67,7 @@ public:
                 v = speechGain_ * syllable(t) * this->voice(t);
             else if (doing_ == Doing::Popping)
                 v = plosive(t);
-            const float s = static_cast<float>(noise_(rng_)) * roomNoise_ + v;
+            const float s = room() * roomNoise_ + v;
             const auto at = static_cast<size_t>(i);
             voice[at] = v;
             left[at] = s;
@@ -110,7 +117,21 @@ private:
         return s;
     }
 
+    // Unit RMS either way; the pink one through Kellet's three-pole approximation.
+    float room()
+    {
+        const double w = noise_(rng_);
+        if (colour_ == RoomNoise::White)
+            return static_cast<float>(w);
+        pink_[0] = 0.99765 * pink_[0] + w * 0.0990460;
+        pink_[1] = 0.96300 * pink_[1] + w * 0.2965164;
+        pink_[2] = 0.57000 * pink_[2] + w * 1.0526913;
+        return static_cast<float>((pink_[0] + pink_[1] + pink_[2] + w * 0.1848) / 2.975);
+    }
+
     float roomNoise_;
+    RoomNoise colour_;
+    double pink_[3] = {};
     Doing doing_ = Doing::Quiet;
     float speechGain_ = 0.0f;
     long n_ = 0;
@@ -146,8 +167,9 @@ struct StepTake {
 // copy of the record. With a chain the talker is heard through it, as in a compare run.
 class RecordedDiagnosis {
 public:
-    explicit RecordedDiagnosis(float roomNoiseRmsDb, EffectChain* chain = nullptr)
-        : talker_(roomNoiseRmsDb), chain_(chain)
+    explicit RecordedDiagnosis(float roomNoiseRmsDb, EffectChain* chain = nullptr,
+                               RoomNoise colour = RoomNoise::White)
+        : talker_(roomNoiseRmsDb, colour), chain_(chain)
     {
         analyzer_->prepare(kRate);
         flow_.onAnalyze = [this] {
@@ -382,7 +404,7 @@ TEST(RealSignalDiagnosis, RatesAVoiceAndTheAppliedRecommendationPassesItsOwnComp
     EXPECT_GT(quiet.maxPeakDb, -30.0f) << "the test no longer shows the plosive tail";
     EXPECT_LT(roomNoiseReferenceDb(quiet), -45.0f);
 
-    const EffectPreset p = makeRecommendedPreset(result, false);
+    const EffectPreset p = makeRecommendedPreset(result, false, false);
     EXPECT_EQ(p.name, "配信最適化プリセット");
     // Speech a little under the target, but raising it would lift the room noise into the gate.
     EXPECT_FLOAT_EQ(p.inputGainDb, 0.0f);
@@ -437,10 +459,60 @@ TEST(RealSignalDiagnosis, RecommendedGateNeverSilencesTheVoiceItWasMeasuredFrom)
         const std::string what = "noise " + std::to_string(static_cast<int>(c.underSpeechDb)) + " dB under the speech";
         RecordedDiagnosis d(kVoice[0].levelDb - c.underSpeechDb);
         ASSERT_TRUE(d.run(kVoice)) << what;
-        const EffectPreset p = makeRecommendedPreset(d.result(), false);
+        const EffectPreset p = makeRecommendedPreset(d.result(), false, false);
         EXPECT_EQ(p.gate.enabled, c.gate) << what;
         // A gate that is off takes nothing from the voice.
         if (p.gate.enabled)
             expectVoiceKept(d, p, what);
+    }
+}
+
+TEST(RealSignalDiagnosis, WithoutTheNeuralFilterApplyDoesNotRaiseTheRoomNoiseRating)
+{
+    // Rooms where the voice is less than 30 dB over steady pink noise, the neural filter's
+    // share. Without it the compressor's make-up lifted these rooms from OK to Caution or
+    // Warning; the spectral filter with the learned room takes its place.
+    struct Case {
+        const char* what;
+        float voiceDb; // normal speech; loud 10 dB over, soft 10 dB under
+        float roomDb;
+    };
+    const Case cases[] = {
+        {"a fan at -55 dBFS and a quiet voice", -40.0f, -55.0f},
+        {"a fan at -55 dBFS", -35.0f, -55.0f},
+        {"a quiet microphone at -75 dBFS", -50.0f, -75.0f},
+        {"a distant microphone at -72 dBFS", -45.0f, -72.0f},
+        {"a loud room, rated Warning already", -20.0f, -38.0f},
+    };
+    for (const Case& c : cases) {
+        const StepPlan plan[5] = {{Talker::Doing::Speaking, c.voiceDb},
+                                  {Talker::Doing::Speaking, c.voiceDb + 10.0f},
+                                  {Talker::Doing::Speaking, c.voiceDb - 10.0f},
+                                  {Talker::Doing::Popping, 0.0f},
+                                  {Talker::Doing::Quiet, 0.0f}};
+        RecordedDiagnosis d(c.roomDb, nullptr, RoomNoise::Pink);
+        ASSERT_TRUE(d.run(plan)) << c.what;
+        const DiagnosisItem before = item(d.result(), "noise");
+        const DiagnosisItem voiceBefore = item(d.result(), "volume");
+
+        EffectPreset p = makeRecommendedPreset(d.result(), false, false);
+        EXPECT_FALSE(p.aiNoise.enabled) << c.what;
+        EXPECT_TRUE(p.ambientNoise.enabled) << c.what;
+        EXPECT_EQ(p.ambientNoise.noiseProfile, d.result().noiseSpectrum) << c.what;
+        EXPECT_NE(p.description.find("ノイズリダクションで環境ノイズを除去"), std::string::npos) << c.what;
+        EXPECT_EQ(p.description.find("AI"), std::string::npos) << c.what;
+
+        auto chain = std::make_unique<EffectChain>();
+        chain->prepare(kRate, 384);
+        p.active = true;
+        chain->applyPreset(p);
+        RecordedDiagnosis compare(c.roomDb, chain.get(), RoomNoise::Pink);
+        ASSERT_TRUE(compare.run(plan)) << c.what;
+        const DiagnosisItem after = item(compare.result(), "noise");
+        const DiagnosisItem voiceAfter = item(compare.result(), "volume");
+        EXPECT_LE(after.status, before.status)
+            << c.what << ": " << before.valueDb << " dBFS before, " << after.valueDb << " after";
+        // The filter takes the room, not the voice: the make-up still brings it to the target.
+        EXPECT_GT(voiceAfter.valueDb, -26.0f) << c.what << ": " << voiceBefore.valueDb << " dBFS before";
     }
 }

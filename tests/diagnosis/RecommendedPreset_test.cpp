@@ -42,7 +42,7 @@ TEST(RecommendedPreset, RecordingModeGivesThePlainPresetWhateverTheResult)
     for (bool valid : {true, false}) {
         DiagnosisResult r = result(summary(-20.0f, -5.0f, -60.0f), summary(-70.0f, -60.0f, -72.0f));
         r.valid = valid;
-        const EffectPreset p = makeRecommendedPreset(r, true);
+        const EffectPreset p = makeRecommendedPreset(r, true, true);
         EXPECT_TRUE(p.recording);
         EXPECT_FALSE(p.active);
         EXPECT_EQ(p.name, "録音モード（エフェクトなし）");
@@ -55,7 +55,7 @@ TEST(RecommendedPreset, RecordingModeGivesThePlainPresetWhateverTheResult)
 
 TEST(RecommendedPreset, InvalidResultAsksForADiagnosisFirst)
 {
-    const EffectPreset p = makeRecommendedPreset(DiagnosisResult{}, false);
+    const EffectPreset p = makeRecommendedPreset(DiagnosisResult{}, false, true);
     EXPECT_FALSE(p.recording);
     EXPECT_EQ(p.name, "未診断");
     EXPECT_EQ(p.description, "診断を先にやってみてね！");
@@ -65,7 +65,7 @@ TEST(RecommendedPreset, InvalidResultAsksForADiagnosisFirst)
 
 TEST(RecommendedPreset, EmptyButValidResultGivesTheNeutralTuning)
 {
-    const EffectPreset p = makeRecommendedPreset(DiagnosisEvaluator{}.evaluate(DiagnosisCapture{}), false);
+    const EffectPreset p = makeRecommendedPreset(DiagnosisEvaluator{}.evaluate(DiagnosisCapture{}), false, true);
     EXPECT_EQ(p.name, "配信最適化プリセット");
     EXPECT_FALSE(p.active);
     EXPECT_FLOAT_EQ(p.inputGainDb, 0.0f);
@@ -111,7 +111,7 @@ TEST(RecommendedPreset, InputGainAndCompressorFollowTheSpeechLevel)
     };
     for (const Case& c : cases) {
         const EffectPreset p =
-            makeRecommendedPreset(result(summary(c.speech, c.speech + 10.0f, -80.0f), summary(-90.0f, -80.0f, -92.0f)), false);
+            makeRecommendedPreset(result(summary(c.speech, c.speech + 10.0f, -80.0f), summary(-90.0f, -80.0f, -92.0f)), false, true);
         EXPECT_FLOAT_EQ(p.inputGainDb, c.gain) << c.speech;
         EXPECT_TRUE(p.comp.enabled);
         EXPECT_FLOAT_EQ(p.comp.thresholdDb, c.threshold) << c.speech;
@@ -142,13 +142,13 @@ TEST(RecommendedPreset, GainRaiseNeverLiftsRoomNoiseIntoTheGate)
         {"no silence, noisy speech floor", summary(-90.0f, -80.0f, -92.0f, false), -60.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        const EffectPreset p = makeRecommendedPreset(result(summary(-35.0f, -20.0f, c.speechFloor), c.silence), false);
+        const EffectPreset p = makeRecommendedPreset(result(summary(-35.0f, -20.0f, c.speechFloor), c.silence), false, true);
         EXPECT_NEAR(p.inputGainDb, c.gain, 1e-5f) << c.what;
         // The make-up after the gate brings the speech to the target whatever the raise.
         EXPECT_NEAR(p.comp.makeupGainDb, 11.5f - c.gain, 1e-5f) << c.what;
     }
     const EffectPreset raised =
-        makeRecommendedPreset(result(summary(-35.0f, -20.0f, -80.0f), summary(-90.0f, -80.0f, -92.0f)), false);
+        makeRecommendedPreset(result(summary(-35.0f, -20.0f, -80.0f), summary(-90.0f, -80.0f, -92.0f)), false, true);
     EXPECT_EQ(raised.description.rfind("入力ゲインを上げたよ、", 0), 0u) << raised.description;
 }
 
@@ -171,7 +171,7 @@ TEST(RecommendedPreset, GateFollowsTheRoomNoiseReference)
         {"nothing measured", kUnmeasured, kUnmeasured, -50.0f, 60.0f, 100.0f},
     };
     for (const Case& c : cases) {
-        const EffectPreset p = makeRecommendedPreset(result(c.speech, c.silence), false);
+        const EffectPreset p = makeRecommendedPreset(result(c.speech, c.silence), false, true);
         EXPECT_TRUE(p.gate.enabled) << c.what;
         EXPECT_NEAR(p.gate.thresholdDb, c.threshold, 1e-4f) << c.what;
         EXPECT_NEAR(p.gate.holdMs, c.hold, 1e-3f) << c.what;
@@ -211,7 +211,7 @@ TEST(RecommendedPreset, GateStaysUnderTheSoftestSpeechOrStaysOff)
     for (const Case& c : cases) {
         DiagnosisResult r = result(summary(c.speech, c.speech + 10.0f, c.speechFloor), c.silence);
         r.softSpeechDb = c.soft;
-        const EffectPreset p = makeRecommendedPreset(r, false);
+        const EffectPreset p = makeRecommendedPreset(r, false, true);
         EXPECT_EQ(p.gate.enabled, c.on) << c.what;
         if (c.on) {
             EXPECT_NEAR(p.gate.thresholdDb, c.threshold, 1e-4f) << c.what;
@@ -254,7 +254,7 @@ TEST(RecommendedPreset, EqualiserFollowsTheSpectralTilt)
         s.medianLowDb = c.lo;
         s.medianMidDb = c.mi;
         s.medianHighDb = c.hi;
-        const EffectPreset p = makeRecommendedPreset(result(s, kUnmeasured), false);
+        const EffectPreset p = makeRecommendedPreset(result(s, kUnmeasured), false, true);
         EXPECT_TRUE(p.eq.enabled);
         EXPECT_NEAR(p.eq.lowCutHz, c.lowCut, 1e-3f) << c.what;
         for (size_t i = 0; i < 5; ++i) {
@@ -280,7 +280,7 @@ TEST(RecommendedPreset, LimiterCeilingFollowsTheClippingItem)
         DiagnosisResult r = result(summary(-20.0f, -5.0f, -60.0f), kUnmeasured);
         if (c.hasItem)
             r.items.push_back(makeDiagnosisItem("clipping", c.status, "", "", 0.0f, "", ""));
-        const EffectPreset p = makeRecommendedPreset(r, false);
+        const EffectPreset p = makeRecommendedPreset(r, false, true);
         EXPECT_TRUE(p.limiter.enabled);
         EXPECT_FLOAT_EQ(p.limiter.ceilingDb, c.ceiling) << static_cast<int>(c.status) << c.hasItem;
         EXPECT_FLOAT_EQ(p.limiter.releaseMs, 50.0f);
@@ -309,7 +309,7 @@ TEST(RecommendedPreset, SpectralFilterLearnsTheRoomAndSwitchesOnByNoiseStatus)
             r.noiseSpectrum[10] = -94.0f; // one band above -95 counts as learned
         if (c.hasItem)
             r.items.push_back(makeDiagnosisItem("noise", c.status, "", "", 0.0f, "", ""));
-        const EffectPreset p = makeRecommendedPreset(r, false);
+        const EffectPreset p = makeRecommendedPreset(r, false, true);
         EXPECT_EQ(p.ambientNoise.enabled, c.on) << static_cast<int>(c.status);
         EXPECT_FLOAT_EQ(p.ambientNoise.strength, c.strength) << static_cast<int>(c.status);
         EXPECT_FLOAT_EQ(p.ambientNoise.noiseProfile[10], c.learned ? -94.0f : -96.0f);
@@ -335,10 +335,51 @@ TEST(RecommendedPreset, NeuralFilterOnlyWhenSpeechIsLessThan30dBAboveTheRoom)
     for (const Case& c : cases) {
         const EffectPreset p = makeRecommendedPreset(
             result(summary(c.speech, c.speech + 10.0f, -60.0f), summary(c.silence, c.silence + 8.0f, c.silence - 2.0f, c.silenceValid)),
-            false);
+            false, true);
         EXPECT_EQ(p.aiNoise.enabled, c.on) << c.silence;
         EXPECT_FLOAT_EQ(p.aiNoise.attenuationDb, c.attenuation) << c.silence;
         EXPECT_FLOAT_EQ(p.aiNoise.blend, c.on ? 1.0f : 0.8f) << c.silence;
+    }
+}
+
+TEST(RecommendedPreset, WithoutTheNeuralFilterTheSpectralFilterTakesItsShareOfTheRoom)
+{
+    // Speech at -20 dBFS; the room's level sets the signal-to-noise figure.
+    struct Case {
+        const char* what;
+        float silence;
+        bool neural;     // the neural filter runs on this system
+        bool learned;    // the room's spectrum was learned
+        ItemStatus noise; // the room's own rating
+        bool ai, ambient;
+        float strength; // of the spectral filter, when it is on
+    };
+    const Case cases[] = {
+        {"neural filter available: it takes the room", -45.0f, true, true, ItemStatus::OK, true, false, 0.0f},
+        {"25 dB: as deep as a 30 dB limit", -45.0f, false, true, ItemStatus::OK, false, true, 0.9781f},
+        {"29 dB: as deep as a 22 dB limit", -49.0f, false, true, ItemStatus::OK, false, true, 0.9299f},
+        {"15 dB: full strength", -35.0f, false, true, ItemStatus::OK, false, true, 1.0f},
+        {"30 dB: neither filter", -50.0f, false, true, ItemStatus::OK, false, false, 0.0f},
+        {"nothing learned: nothing to filter with", -45.0f, false, false, ItemStatus::OK, false, false, 0.0f},
+        {"rated Caution: the stronger setting", -45.0f, false, true, ItemStatus::Caution, false, true, 0.9781f},
+        {"rated Warning at 0.85, 29 dB asks 0.93", -49.0f, false, true, ItemStatus::Warning, false, true, 0.9299f},
+        {"neural filter available, rated Warning", -45.0f, true, true, ItemStatus::Warning, true, true, 0.85f},
+    };
+    for (const Case& c : cases) {
+        DiagnosisResult r = result(summary(-20.0f, -10.0f, -60.0f), summary(c.silence, c.silence + 8.0f, c.silence - 2.0f));
+        if (c.learned)
+            r.noiseSpectrum.fill(c.silence - 20.0f);
+        r.items.push_back(makeDiagnosisItem("noise", c.noise, "", "", c.silence, "", ""));
+        const EffectPreset p = makeRecommendedPreset(r, false, c.neural);
+        EXPECT_EQ(p.aiNoise.enabled, c.ai) << c.what;
+        EXPECT_EQ(p.ambientNoise.enabled, c.ambient) << c.what;
+        if (c.ambient) {
+            EXPECT_NEAR(p.ambientNoise.strength, c.strength, 1e-4f) << c.what;
+            EXPECT_EQ(p.ambientNoise.noiseProfile, r.noiseSpectrum) << c.what;
+        }
+        // The description names the filters the preset switches on, and only those.
+        EXPECT_EQ(p.description.find("ノイズリダクションで環境ノイズを除去") != std::string::npos, c.ambient) << c.what;
+        EXPECT_EQ(p.description.find("AIノイズフィルター") != std::string::npos, c.ai) << c.what;
     }
 }
 
@@ -347,7 +388,7 @@ TEST(RecommendedPreset, DescriptionNamesWhatIsSwitchedOnInOrder)
     DiagnosisResult r = result(summary(-15.0f, -3.0f, -60.0f), summary(-50.0f, -40.0f, -52.0f));
     r.noiseSpectrum.fill(-70.0f);
     r.items.push_back(makeDiagnosisItem("noise", ItemStatus::Caution, "", "", 0.0f, "", ""));
-    EXPECT_EQ(makeRecommendedPreset(r, false).description,
+    EXPECT_EQ(makeRecommendedPreset(r, false, true).description,
               "入力ゲインを下げたよ、ノイズリダクションで環境ノイズを除去、声を5バンドEQで整えたよ、声の強弱をコンプで均した、ピーク抑制ON！");
 
     struct Case {
@@ -364,7 +405,10 @@ TEST(RecommendedPreset, DescriptionNamesWhatIsSwitchedOnInOrder)
         {[](EffectPreset& p) { p.limiter.enabled = true; p.inputGainDb = 1.5f; }, "入力ゲインを上げたよ、ピーク抑制ON！"},
         {[](EffectPreset& p) { p.gate.enabled = true; p.inputGainDb = -1.0f; }, "環境ノイズをゲートでカット！"},
         {[](EffectPreset& p) { p.gate.enabled = true; p.ambientNoise.enabled = true; }, "ノイズリダクションで環境ノイズを除去！"},
-        {[](EffectPreset& p) { p.gate.enabled = true; p.aiNoise.enabled = true; }, "環境ノイズをゲートでカット！"},
+        {[](EffectPreset& p) { p.gate.enabled = true; p.aiNoise.enabled = true; },
+         "環境ノイズをゲートでカット、AIノイズフィルターで声以外の音を除去！"},
+        {[](EffectPreset& p) { p.limiter.enabled = true; p.ambientNoise.enabled = true; p.aiNoise.enabled = true; },
+         "ノイズリダクションで環境ノイズを除去、AIノイズフィルターで声以外の音を除去、ピーク抑制ON！"},
     };
     for (const Case& c : cases) {
         EffectPreset p;

@@ -232,12 +232,15 @@ TEST(MainRoad, DiagnosisWithSpeechThenApplyChangesTheProcessedSound)
     window.applyButton->click();
     EXPECT_EQ(window.currentTab(), 2);
     const EffectPreset applied = instance.state->effectChain.preset();
-    const EffectPreset expected = makeRecommendedPreset(result, false);
+    const EffectPreset expected = makeRecommendedPreset(result, false, false);
     EXPECT_TRUE(applied.active);
     EXPECT_TRUE(instance.state->effectChain.chainOn.load());
     EXPECT_TRUE(applied.gate.enabled);
     EXPECT_FLOAT_EQ(applied.gate.thresholdDb, expected.gate.thresholdDb);
     EXPECT_FLOAT_EQ(applied.inputGainDb, expected.inputGainDb);
+    // No neural filter runs here: the recommendation is the one made for that.
+    EXPECT_EQ(applied.aiNoise.enabled, expected.aiNoise.enabled);
+    EXPECT_EQ(applied.ambientNoise.enabled, expected.ambientNoise.enabled);
 
     // The room noise between words is gated away; the voice still comes through.
     std::vector<float> left = probe, right = probe;

@@ -408,7 +408,7 @@ TEST(WizardDialogDiagnosis, AFinishedRunShowsTheResultsAndApplyPublishesTheRecom
     EXPECT_TRUE(instance.state->effectChain.chainOn.load());
 
     w.applyButton->click();
-    const EffectPreset expected = makeRecommendedPreset(*w.lastDiagnosis(), false);
+    const EffectPreset expected = makeRecommendedPreset(*w.lastDiagnosis(), false, false);
     EXPECT_EQ(w.currentTab(), 2);
     EXPECT_TRUE(instance.state->effectChain.preset().active);
     EXPECT_EQ(instance.state->effectChain.preset().gate.enabled, expected.gate.enabled);
