@@ -112,4 +112,12 @@ std::string deepFilterModelPath()
     return path;
 }
 
+DeepFilterAvailability deepFilterAvailability()
+{
+    DeepFilterAvailability found;
+    found.library = loadDeepFilterApi().complete();
+    found.model = !deepFilterModelPath().empty();
+    return found;
+}
+
 } // namespace Kelvora

@@ -49,4 +49,17 @@ DeepFilterApi loadDeepFilterApi();
 // The model archive path, or empty when it was not given or the file does not exist.
 std::string deepFilterModelPath();
 
+// Which of the neural filter's two pieces the current configuration finds. The library
+// counts only when it loads and offers all four operations.
+struct DeepFilterAvailability {
+    bool library = false;
+    bool model = false;
+    bool complete() const noexcept { return library && model; }
+};
+
+// Looks for both pieces (loading the library as a chain's prepare would). A chain may
+// still fail to start the filter when the library rejects the model; the chain itself
+// says whether its filter runs. Never on the audio thread.
+DeepFilterAvailability deepFilterAvailability();
+
 } // namespace Kelvora

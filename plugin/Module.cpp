@@ -56,6 +56,25 @@ void configureFromDataFolder()
                                  moduleDataFile(Kelvora::kDeepFilterModelFile));
 }
 
+// Neither piece of the neural noise filter ships with the module, so its absence is the
+// usual case; one line at load tells the user which piece to install and where.
+void logNeuralFilterAvailability()
+{
+    const Kelvora::DeepFilterAvailability found = Kelvora::deepFilterAvailability();
+    if (found.complete())
+        return;
+    const std::string library = std::string("the DeepFilterNet library (") + Kelvora::kDeepFilterLibraryFile +
+                                " beside the module or on the library path)";
+    std::string model = Kelvora::kDeepFilterModelFile;
+    if (const char* data = obs_get_module_data_path(obs_current_module()))
+        model = (std::filesystem::path(data) / Kelvora::kDeepFilterModelFile).string();
+    model = "its model (" + model + ")";
+    const std::string missing = !found.library && !found.model ? library + " and " + model
+                                : !found.library              ? library
+                                                              : model;
+    blog(LOG_INFO, "[Kelvora] AI Noise Filter not available: %s not found", missing.c_str());
+}
+
 } // namespace
 
 bool obs_module_load(void)
@@ -68,6 +87,11 @@ bool obs_module_load(void)
         // the window's images stay unavailable.
     }
     blog(LOG_INFO, "[Kelvora] Plugin loaded (v1.0.0)");
+    try {
+        logNeuralFilterAvailability();
+    } catch (...) {
+        // Out of memory for a log line: the filter works without it.
+    }
     return true;
 }
 

@@ -16,6 +16,26 @@
         <translation>⬜ 未学習</translation>
     </message>
     <message>
+        <source>⚠ Not installed: this filter does nothing here. It needs the DeepFilterNet library (%1) beside the plug-in and its model (%2) in the plug-in&apos;s data folder.</source>
+        <translation>⚠ 未インストール：この環境では動作しません。プラグインの横に DeepFilterNet ライブラリ (%1)、プラグインのデータフォルダーにモデル (%2) が必要です。</translation>
+    </message>
+    <message>
+        <source>⚠ Not installed: this filter does nothing here. It needs the DeepFilterNet library (%1) beside the plug-in.</source>
+        <translation>⚠ 未インストール：この環境では動作しません。プラグインの横に DeepFilterNet ライブラリ (%1) が必要です。</translation>
+    </message>
+    <message>
+        <source>⚠ Not installed: this filter does nothing here. It needs its model (%1) in the plug-in&apos;s data folder.</source>
+        <translation>⚠ 未インストール：この環境では動作しません。プラグインのデータフォルダーにモデル (%1) が必要です。</translation>
+    </message>
+    <message>
+        <source>⚠ Not running: the DeepFilterNet library could not start with its model (%1), so this filter does nothing here.</source>
+        <translation>⚠ 停止中：DeepFilterNet ライブラリがモデル (%1) で起動できなかったため、この環境では動作しません。</translation>
+    </message>
+    <message>
+        <source>⚠ The AI Noise Filter is switched on but cannot run here, so it removes no noise. Switch to Advanced Mode to see what it needs.</source>
+        <translation>⚠ AIノイズフィルターはONですが、この環境では動作しないためノイズは除去されません。必要なものは詳細モードで確認できます。</translation>
+    </message>
+    <message>
         <source>Noise Reduction</source>
         <translation>ノイズ除去</translation>
     </message>

@@ -3,6 +3,7 @@
 
 #include "ui/WizardDialog.h"
 
+#include "audio/DeepFilterApi.h"
 #include "plugin/ObsFilterState.h"
 #include "ui/HomePanel.h"
 #include "ui/Language.h"
@@ -132,6 +133,10 @@ WizardDialog::WizardDialog(QWidget* parent, ObsFilterState* filterState)
 
     soundFxPanel->setEasyMode(true);
     effectPanel->setEasyMode(true);
+    // The chain knows whether its neural filter started; the loader, which piece is missing.
+    const DeepFilterAvailability neural = deepFilterAvailability();
+    effectPanel->setNeuralFilterStatus(state ? state->effectChain.neuralFilterReady() : neural.complete(),
+                                       neural.library, neural.model);
 
     flow.onAnalyze = [this] { startEvaluation(); };
     flow.onFinished = [this](const DiagnosisResult& r) { onFlowFinished(r); };

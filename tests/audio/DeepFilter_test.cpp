@@ -114,6 +114,7 @@ TEST_F(DeepFilter, OutputIsTheBlendOfLibraryOutputAndDryInputOneFrameLate)
 
 TEST_F(DeepFilter, CreationHandsOverTheModelTheAttenuationAndTheLogLevel)
 {
+    EXPECT_TRUE(deepFilterAvailability().complete());
     DeepFilterChannel ch;
     ASSERT_TRUE(ch.create());
     EXPECT_EQ(std::string(ctl.modelPath()), model);
@@ -148,16 +149,22 @@ TEST_F(DeepFilter, MissingLibraryOrModelPassesAudioThroughWithoutDelay)
     struct Case {
         const char* what;
         std::string library, model;
+        bool libraryFound, modelFound; // what the availability query reports
     };
     const Case cases[] = {
-        {"no library file", (dir.path() / "nowhere" / "libdf.so").string(), model},
-        {"a library without the operations", "libm.so.6", model},
-        {"no model file", KELVORA_DF_DOUBLE_PATH, (dir.path() / "models" / "missing.tar.gz").string()},
-        {"no model path", KELVORA_DF_DOUBLE_PATH, ""},
+        {"no library file", (dir.path() / "nowhere" / "libdf.so").string(), model, false, true},
+        {"a library without the operations", "libm.so.6", model, false, true},
+        {"no model file", KELVORA_DF_DOUBLE_PATH, (dir.path() / "models" / "missing.tar.gz").string(), true, false},
+        {"no model path", KELVORA_DF_DOUBLE_PATH, "", true, false},
+        {"neither", (dir.path() / "nowhere" / "libdf.so").string(), "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         configureDeepFilter(c.library, c.model);
+        const DeepFilterAvailability found = deepFilterAvailability();
+        EXPECT_EQ(found.library, c.libraryFound);
+        EXPECT_EQ(found.model, c.modelFound);
+        EXPECT_FALSE(found.complete());
         DeepFilterChannel ch;
         EXPECT_FALSE(ch.create());
         EXPECT_FALSE(ch.ready());

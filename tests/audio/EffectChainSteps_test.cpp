@@ -216,6 +216,7 @@ TEST_F(ChainSteps, NeuralFilterRunsOnBothChannelsWhenItsLibraryIsThere)
     p.aiNoise.attenuationDb = 30.0f;
     auto chain = prepared(p);
     EXPECT_EQ(ctl.liveStates(), 2);
+    EXPECT_TRUE(chain->neuralFilterReady());
     Planes planes{whiteNoise(0.3, 4800, 1), whiteNoise(0.3, 4800, 2)};
     const auto in = planes;
     run(*chain, planes, 480);
@@ -252,6 +253,7 @@ TEST_F(ChainSteps, NeuralFilterWithoutBothStatesPassesAudioUntouched)
         p.aiNoise.enabled = true;
         auto chain = prepared(p);
         EXPECT_EQ(ctl.liveStates(), 0);
+        EXPECT_FALSE(chain->neuralFilterReady());
         Planes planes{whiteNoise(0.3, 4800, 1), whiteNoise(0.3, 4800, 2)};
         const auto in = planes;
         run(*chain, planes, 480);

@@ -90,6 +90,34 @@ TEST_F(HostModule, LoadLogsRegistrationThenLoaded)
     EXPECT_EQ(std::next(registered), loaded) << "registration is logged right before the load line";
 }
 
+TEST_F(HostModule, LoadLogsOnceWhichPieceOfTheNeuralFilterIsMissing)
+{
+    // Neither piece ships: the test's data folder has no model, and no library lies beside
+    // the module. Should either be installed on this machine, the line names the other.
+    namespace fs = std::filesystem;
+    const fs::path model = fs::path(KELVORA_MODULE_DATA) / "models" / "DeepFilterNet3_onnx.tar.gz";
+    const bool modelFound = fs::exists(model);
+    void* installed = os_dlopen("libdf.so");
+    const bool libraryFound = installed || fs::exists(fs::path(KELVORA_MODULE_FILE).parent_path() / "libdf.so");
+    if (installed)
+        os_dlclose(installed);
+    if (modelFound && libraryFound)
+        GTEST_SKIP() << "the neural filter is installed here";
+
+    const std::string library = "the DeepFilterNet library (libdf.so beside the module or on the library path)";
+    const std::string itsModel = "its model (" + model.string() + ")";
+    const std::string missing = !libraryFound && !modelFound ? library + " and " + itsModel
+                                : !libraryFound              ? library
+                                                             : itsModel;
+    const std::string line = "[Kelvora] AI Noise Filter not available: " + missing + " not found";
+    EXPECT_EQ(countLine(line), 1u) << line;
+    EXPECT_EQ(levelOf(line), LOG_INFO);
+    const auto all = lines();
+    const auto loaded = std::find(all.begin(), all.end(), "[Kelvora] Plugin loaded (v1.0.0)");
+    ASSERT_NE(loaded, all.end());
+    EXPECT_EQ(std::find(all.begin(), all.end(), line), std::next(loaded)) << "logged at load, after the load line";
+}
+
 TEST_F(HostModule, ModuleExportsItsEntryPointsByName)
 {
     void* lib = obs_get_module_lib(host.module);

@@ -40,6 +40,7 @@ namespace KelvoraHost {
 
 inline std::mutex logMutex;
 inline std::vector<std::string> logLines;
+inline std::vector<int> logLevels; // beside logLines, the level of each
 
 inline void captureLog(int level, const char* format, va_list args, void*)
 {
@@ -47,6 +48,7 @@ inline void captureLog(int level, const char* format, va_list args, void*)
     vsnprintf(text, sizeof text, format, args);
     std::lock_guard lock(logMutex);
     logLines.emplace_back(text);
+    logLevels.push_back(level);
     if (std::getenv("KELVORA_HOST_TEST_LOG"))
         std::fprintf(stderr, "[host %d] %s\n", level, text);
 }
@@ -55,6 +57,16 @@ inline std::vector<std::string> lines()
 {
     std::lock_guard lock(logMutex);
     return logLines;
+}
+
+// The level of the first line with that text, or -1 when there is none.
+inline int levelOf(const std::string& line)
+{
+    std::lock_guard lock(logMutex);
+    for (size_t i = 0; i < logLines.size(); ++i)
+        if (logLines[i] == line)
+            return logLevels[i];
+    return -1;
 }
 
 inline size_t countLine(const std::string& line)

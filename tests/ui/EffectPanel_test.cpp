@@ -764,3 +764,96 @@ TEST_F(EffectPanelTexts, LearnedStatusSurvivesALanguageSwitch)
     EXPECT_EQ(panel.profileStatusLabel->text(), QStringLiteral("⬜ Not learned"));
     EXPECT_TRUE(panel.profileStatusLabel->styleSheet().contains(QLatin1String("#888")));
 }
+
+// --- a neural filter that cannot run here -------------------------------------------------
+
+TEST_F(EffectPanelTexts, AnAbsentNeuralFilterSaysInItsGroupWhatItNeeds)
+{
+    struct Case {
+        bool runs, library, model;
+        const char* en; // empty: no note
+        const char* ja;
+    };
+    const Case cases[] = {
+        {true, true, true, "", ""},
+        {false, false, false,
+         "⚠ Not installed: this filter does nothing here. It needs the DeepFilterNet library (libdf.so) beside the "
+         "plug-in and its model (models/DeepFilterNet3_onnx.tar.gz) in the plug-in's data folder.",
+         "⚠ 未インストール：この環境では動作しません。プラグインの横に DeepFilterNet ライブラリ (libdf.so)、"
+         "プラグインのデータフォルダーにモデル (models/DeepFilterNet3_onnx.tar.gz) が必要です。"},
+        {false, false, true,
+         "⚠ Not installed: this filter does nothing here. It needs the DeepFilterNet library (libdf.so) beside the "
+         "plug-in.",
+         "⚠ 未インストール：この環境では動作しません。プラグインの横に DeepFilterNet ライブラリ (libdf.so) が必要です。"},
+        {false, true, false,
+         "⚠ Not installed: this filter does nothing here. It needs its model (models/DeepFilterNet3_onnx.tar.gz) in "
+         "the plug-in's data folder.",
+         "⚠ 未インストール：この環境では動作しません。プラグインのデータフォルダーにモデル "
+         "(models/DeepFilterNet3_onnx.tar.gz) が必要です。"},
+        {false, true, true,
+         "⚠ Not running: the DeepFilterNet library could not start with its model "
+         "(models/DeepFilterNet3_onnx.tar.gz), so this filter does nothing here.",
+         "⚠ 停止中：DeepFilterNet ライブラリがモデル (models/DeepFilterNet3_onnx.tar.gz) "
+         "で起動できなかったため、この環境では動作しません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.en);
+        setLanguage("ja");
+        EffectPanel panel;
+        panel.retranslateUi();
+        panel.setEasyMode(false);
+        panel.setNeuralFilterStatus(c.runs, c.library, c.model);
+        EXPECT_EQ(panel.aiStatusLabel->isHidden(), c.runs);
+        EXPECT_EQ(panel.aiStatusLabel->text(), QString::fromUtf8(c.ja));
+        // A language switch keeps the note and says it in the new language.
+        for (const char* lang : {"en", "de"}) {
+            setLanguage(lang);
+            panel.retranslateUi();
+            EXPECT_EQ(panel.aiStatusLabel->isHidden(), c.runs) << lang;
+            EXPECT_EQ(panel.aiStatusLabel->text(), QString::fromUtf8(c.en)) << lang;
+        }
+        EXPECT_TRUE(panel.aiEasyNote->isHidden()) << "the advanced view has the group's own note";
+
+        // The group still switches the filter, so a setting keeps its value for a system
+        // where the filter is installed.
+        EXPECT_TRUE(panel.aiGroup->isCheckable());
+        EXPECT_TRUE(panel.aiGroup->isEnabled());
+        EffectPreset p;
+        p.aiNoise = {true, 55.0f, 0.7f};
+        panel.setPreset(p);
+        const EffectPreset back = panel.currentPreset();
+        EXPECT_TRUE(back.aiNoise.enabled);
+        EXPECT_FLOAT_EQ(back.aiNoise.attenuationDb, 55.0f);
+        EXPECT_FLOAT_EQ(back.aiNoise.blend, 0.7f);
+    }
+}
+
+TEST_F(EffectPanelTest, TheEasyViewSaysSoWhileTheAbsentNeuralFilterIsSwitchedOn)
+{
+    // In the easy view the filter is switched on by "Zero Tolerance" (or a loaded setting),
+    // and its group with the note is hidden.
+    QPushButton* zero = panel.noiseModeButtons[EffectPanel::ZeroTolerance];
+    for (bool runs : {false, true}) {
+        SCOPED_TRACE(runs);
+        panel.setNeuralFilterStatus(runs, false, false);
+        panel.setEasyMode(true);
+        panel.setPreset(EffectPreset{});
+        EXPECT_TRUE(panel.aiEasyNote->isHidden());
+        zero->click();
+        ASSERT_TRUE(panel.currentPreset().aiNoise.enabled);
+        EXPECT_EQ(panel.aiEasyNote->isHidden(), runs);
+        EXPECT_FALSE(panel.aiEasyNote->text().isEmpty() && !runs);
+        panel.setEasyMode(false); // the group's own note takes over
+        EXPECT_TRUE(panel.aiEasyNote->isHidden());
+        EXPECT_EQ(panel.aiStatusLabel->isHidden(), runs);
+        panel.setEasyMode(true);
+        EXPECT_EQ(panel.aiEasyNote->isHidden(), runs);
+        zero->click(); // deselected: the filter goes off, and the note with it
+        ASSERT_FALSE(panel.currentPreset().aiNoise.enabled);
+        EXPECT_TRUE(panel.aiEasyNote->isHidden());
+        EffectPreset on;
+        on.aiNoise.enabled = true;
+        panel.setPreset(on);
+        EXPECT_EQ(panel.aiEasyNote->isHidden(), runs);
+    }
+}

@@ -1,5 +1,6 @@
 #include "ui/panels/EffectPanel.h"
 
+#include "audio/DeepFilterApi.h"
 #include "ui/MetaTypes.h"
 #include "ui/panels/BuiltinText.h"
 #include "ui/widgets/CollapsibleSection.h"
@@ -110,6 +111,10 @@ const char* const kAmbientLatencyText =
     "<span style='color:#007799;font-size:8pt;'>① レイテンシ: ~11ms</span>";
 const char* const kAiLatencyText =
     "<span style='color:#007799;font-size:8pt;'>② レイテンシ: ~10ms</span>";
+// The neural filter's "not here" note: dark amber on a pale card, readable over the stars.
+const char* const kNeuralNoteStyle =
+    "QLabel { color: #8A3A00; background: rgba(255,240,220,235); border: 1px solid rgba(230,140,60,170);"
+    " border-radius: 6px; padding: 4px 6px; font-size: 8pt; font-weight: bold; }";
 
 // A knob's range, decimals, unit and the value it shows until the first preset arrives.
 struct KnobRange {
@@ -434,8 +439,9 @@ void EffectPanel::buildNoiseSection(QVBoxLayout* panelLayout)
     layout->addWidget(ambientGroup);
 
     aiGroup = makeFilterGroup(QStringLiteral("AIノイズフィルター"), body);
-    auto* aiRow = new QHBoxLayout(aiGroup);
-    aiRow->setSpacing(10);
+    auto* aiLayout = new QVBoxLayout(aiGroup);
+    aiLayout->setSpacing(6);
+    auto* aiRow = row(10);
     attenuationKnob = makeKnob(aiGroup, QStringLiteral("減衰量"), kAttenuationRange,
                                QStringLiteral("ノイズ除去の強さ (dB)\n"
                                               "高いほどノイズが減るけど、"
@@ -447,7 +453,18 @@ void EffectPanel::buildNoiseSection(QVBoxLayout* panelLayout)
     aiRow->addWidget(blendKnob);
     aiRow->addWidget(latencyLabel(kAiLatencyText, aiGroup));
     aiRow->addStretch();
+    aiLayout->addLayout(aiRow);
+    aiStatusLabel = new QLabel(aiGroup);
+    aiStatusLabel->setWordWrap(true);
+    aiStatusLabel->setStyleSheet(QString::fromLatin1(kNeuralNoteStyle));
+    aiStatusLabel->setVisible(false);
+    aiLayout->addWidget(aiStatusLabel);
     layout->addWidget(aiGroup);
+    aiEasyNote = new QLabel(body);
+    aiEasyNote->setWordWrap(true);
+    aiEasyNote->setStyleSheet(QString::fromLatin1(kNeuralNoteStyle));
+    aiEasyNote->setVisible(false);
+    layout->addWidget(aiEasyNote);
 
     gateGroup = makeFilterGroup(QStringLiteral("ノイズゲート"), body);
     auto* gateRow = new QHBoxLayout(gateGroup);
@@ -672,7 +689,53 @@ void EffectPanel::connectSignals()
 void EffectPanel::onGroupToggled(QGroupBox* group)
 {
     reenableChildren(group);
+    if (group == aiGroup)
+        updateNeuralFilterNote();
     onParamChanged();
+}
+
+void EffectPanel::setNeuralFilterStatus(bool runs, bool libraryFound, bool modelFound)
+{
+    neuralFilterRuns = runs;
+    neuralLibraryFound = libraryFound;
+    neuralModelFound = modelFound;
+    updateNeuralFilterNote();
+}
+
+void EffectPanel::updateNeuralFilterNote()
+{
+    if (!aiStatusLabel || !aiEasyNote || !aiGroup)
+        return;
+    if (neuralFilterRuns) {
+        aiStatusLabel->setVisible(false);
+        aiEasyNote->setVisible(false);
+        return;
+    }
+    const QString library = QString::fromLatin1(kDeepFilterLibraryFile);
+    const QString model = QString::fromLatin1(kDeepFilterModelFile);
+    QString text;
+    if (!neuralLibraryFound && !neuralModelFound)
+        text = tr("⚠ Not installed: this filter does nothing here. It needs the DeepFilterNet library (%1) "
+                  "beside the plug-in and its model (%2) in the plug-in's data folder.")
+                   .arg(library, model);
+    else if (!neuralLibraryFound)
+        text = tr("⚠ Not installed: this filter does nothing here. It needs the DeepFilterNet library (%1) "
+                  "beside the plug-in.")
+                   .arg(library);
+    else if (!neuralModelFound)
+        text = tr("⚠ Not installed: this filter does nothing here. It needs its model (%1) in the plug-in's "
+                  "data folder.")
+                   .arg(model);
+    else
+        text = tr("⚠ Not running: the DeepFilterNet library could not start with its model (%1), so this "
+                  "filter does nothing here.")
+                   .arg(model);
+    aiStatusLabel->setText(text);
+    aiStatusLabel->setVisible(true);
+    aiEasyNote->setText(tr("⚠ The AI Noise Filter is switched on but cannot run here, so it removes no "
+                           "noise. Switch to Advanced Mode to see what it needs."));
+    // The easy view hides the group; there the note speaks only for a filter switched on.
+    aiEasyNote->setVisible(aiGroup->isHidden() && aiGroup->isChecked());
 }
 
 EffectPreset EffectPanel::currentPreset() const
@@ -811,6 +874,7 @@ void EffectPanel::setPreset(const EffectPreset& p)
 
         for (QGroupBox* group : {ambientGroup, aiGroup, gateGroup})
             reenableChildren(group);
+        updateNeuralFilterNote();
 
         updateAddBandButton();
         syncEqDisplay();
@@ -1074,6 +1138,7 @@ void EffectPanel::setEasyMode(bool easy)
                                                       bandScrollArea, compKnobArea})
         if (w)
             w->setVisible(!easy);
+    updateNeuralFilterNote();
     // In the easy view the curve only shows; its handles cannot be dragged.
     if (eqDisplay)
         eqDisplay->setAttribute(Qt::WA_TransparentForMouseEvents, easy);
@@ -1114,6 +1179,7 @@ void EffectPanel::retranslateUi()
                "thoroughly!\n\n✅ Strength: near-perfect noise elimination\n"
                "⚠️ Limitation: may remove non-voice sounds (BGM, SFX)\n\n"
                "Use 'Attenuation' for strength, 'Blend' for mix with original🤖"));
+    updateNeuralFilterNote();
     if (gateGroup)
         gateGroup->setToolTip(
             tr("【Noise Gate】\nAutomatically mutes background noise when you're not speaking!\n"

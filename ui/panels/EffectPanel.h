@@ -60,6 +60,11 @@ public:
     void setEasyMode(bool easy);
     void retranslateUi();
 
+    // Whether the neural noise filter runs where this panel's presets go, and which of its
+    // two pieces were found. The group stays tickable either way, so that a setting keeps
+    // its value and the filter works wherever it is installed; the panel only says so.
+    void setNeuralFilterStatus(bool runs, bool libraryFound, bool modelFound);
+
     EffectPreset currentPreset() const;
     // Emits presetChanged once, with the preset as the controls hold it (clamped to each
     // knob's range). Keeps the preset buttons' selection.
@@ -99,6 +104,11 @@ public:
     QGroupBox* aiGroup = nullptr;
     Knob* attenuationKnob = nullptr;
     Knob* blendKnob = nullptr;
+    // Under the AI knobs while the neural filter cannot run here: that it does nothing and
+    // what it needs. The easy view hides the group, so aiEasyNote says it there instead,
+    // while a setting has the filter switched on.
+    QLabel* aiStatusLabel = nullptr;
+    QLabel* aiEasyNote = nullptr;
     QGroupBox* gateGroup = nullptr;
     Knob* gateThresholdKnob = nullptr;
     Knob* gateAttackKnob = nullptr;
@@ -149,6 +159,7 @@ private:
     void buildCompSection(QVBoxLayout* panelLayout);
     void connectSignals();
     void onGroupToggled(QGroupBox* group);
+    void updateNeuralFilterNote();
     void takeOutBandRow(const BandRow& band);
     void showCompParameters(float thresholdDb, float ratio, float kneeDb, float makeupDb,
                             float ceilingDb);
@@ -157,6 +168,10 @@ private:
     float inputGainDb = 0.0f;
     float outputGainDb = 0.0f;
     std::array<float, kSpectrumBands> noiseProfile;
+    // What setNeuralFilterStatus was last told; a panel told nothing assumes it runs.
+    bool neuralFilterRuns = true;
+    bool neuralLibraryFound = true;
+    bool neuralModelFound = true;
     // Set first by the destructor: children that signal while they are torn down must not
     // reach a half-destroyed panel.
     bool destroying = false;

@@ -55,7 +55,9 @@ void feedDisplays(EffectPanel& panel)
     }
 }
 
-void render(const QString& folder, const char* language, bool easy, bool collapseNoise)
+// noNeural: as on a system without the neural filter's library and model, with the
+// filter switched on as "Zero Tolerance" does.
+void render(const QString& folder, const char* language, bool easy, bool collapseNoise, bool noNeural = false)
 {
     setLanguage(language);
     QScrollArea host;
@@ -69,7 +71,11 @@ void render(const QString& folder, const char* language, bool easy, bool collaps
     auto* panel = new EffectPanel;
     panel->retranslateUi();
     panel->setEasyMode(easy);
-    panel->setPreset(samplePreset());
+    if (noNeural)
+        panel->setNeuralFilterStatus(false, false, false);
+    EffectPreset preset = samplePreset();
+    preset.aiNoise.enabled = noNeural;
+    panel->setPreset(preset);
     panel->setNoiseProfileStatus(true);
     panel->togglePresetButton(panel->eqPresetButtons, panel->eqPresetButtons[2]);
     panel->togglePresetButton(panel->noiseModeButtons, panel->noiseModeButtons[1]);
@@ -84,10 +90,11 @@ void render(const QString& folder, const char* language, bool easy, bool collaps
     host.resize(500, panel->sizeHint().height());
     QApplication::processEvents();
 
-    const QString name = QStringLiteral("%1/effectpanel_%2_%3%4.png")
+    const QString name = QStringLiteral("%1/effectpanel_%2_%3%4%5.png")
                              .arg(folder, QLatin1String(language),
                                   easy ? QStringLiteral("easy") : QStringLiteral("advanced"),
-                                  collapseNoise ? QStringLiteral("_noise_collapsed") : QString());
+                                  collapseNoise ? QStringLiteral("_noise_collapsed") : QString(),
+                                  noNeural ? QStringLiteral("_no_neural") : QString());
     host.grab().save(name);
 }
 
@@ -105,5 +112,8 @@ int main(int argc, char** argv)
         for (bool easy : {true, false})
             render(folder, language, easy, false);
     render(folder, "ja", false, true);
+    for (const char* language : {"ja", "en"})
+        for (bool easy : {true, false})
+            render(folder, language, easy, false, true);
     return 0;
 }
