@@ -93,6 +93,20 @@ TEST_F(Routing, AnEditorChangeIsPublishedActiveAndKeptForTheHost)
     EXPECT_TRUE(kept().effectPreset.gate.enabled);
 }
 
+TEST_F(Routing, TheSoundEditorSaysWhenItsChainHasNoNeuralFilter)
+{
+    // No library or model is configured here, so the chain's neural filter never started;
+    // a setting that switches it on still reaches the chain as it is.
+    ASSERT_FALSE(chain().neuralFilterReady());
+    w.effectPanel->setEasyMode(false);
+    EXPECT_FALSE(w.effectPanel->aiStatusLabel->isHidden());
+    EXPECT_FALSE(w.effectPanel->aiStatusLabel->text().isEmpty());
+    EffectPreset p = w.effectPanel->currentPreset();
+    p.aiNoise.enabled = true;
+    w.effectPanel->setPreset(p);
+    EXPECT_TRUE(chain().preset().aiNoise.enabled);
+}
+
 TEST_F(Routing, TheSoundFaderCarriesItsGainIntoThePublishedPreset)
 {
     emit w.soundMeterPanel->inputGainChanged(6.0f);
