@@ -24,7 +24,7 @@ public:
     static constexpr int kBins = kFrameSize / 2 + 1;
     static constexpr int kLatency = kFrameSize;
     // The deepest cut of any bin at full strength (-40 dB); a strength s scales the cut
-    // linearly, so the gain of a bin never falls under 1 - s (1 - kGainFloor).
+    // linearly, so the gain of a bin never falls under 1 - s * (1 - kGainFloor).
     static constexpr float kGainFloor = 0.01f;
 
     SpectralDenoiser() noexcept;

@@ -842,7 +842,9 @@ TEST_F(EffectPanelTest, TheEasyViewSaysSoWhileTheAbsentNeuralFilterIsSwitchedOn)
         zero->click();
         ASSERT_TRUE(panel.currentPreset().aiNoise.enabled);
         EXPECT_EQ(panel.aiEasyNote->isHidden(), runs);
-        EXPECT_FALSE(panel.aiEasyNote->text().isEmpty() && !runs);
+        if (!runs) {
+            EXPECT_FALSE(panel.aiEasyNote->text().isEmpty());
+        }
         panel.setEasyMode(false); // the group's own note takes over
         EXPECT_TRUE(panel.aiEasyNote->isHidden());
         EXPECT_EQ(panel.aiStatusLabel->isHidden(), runs);

@@ -704,7 +704,7 @@ void EffectPanel::setNeuralFilterStatus(bool runs, bool libraryFound, bool model
 
 void EffectPanel::updateNeuralFilterNote()
 {
-    if (!aiStatusLabel || !aiEasyNote || !aiGroup)
+    if (destroying || !aiStatusLabel || !aiEasyNote || !aiGroup)
         return;
     if (neuralFilterRuns) {
         aiStatusLabel->setVisible(false);
