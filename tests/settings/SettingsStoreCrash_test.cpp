@@ -260,3 +260,46 @@ TEST(SettingsStoreConcurrency, EveryPresetAProcessWasToldIsSavedIsInTheFile)
                 backupReads, acknowledged.size(), kProcesses * kSaves);
 }
 
+#ifdef _WIN32
+// Windows refuses to replace a file that any program holds open, whether it shares delete
+// (as the store's own readers do, for the milliseconds of a read) or not (as most programs
+// and virus scanners open files). Another process's save that meets such a reader waits
+// for it to let go instead of failing.
+TEST(SettingsStoreConcurrency, SaveWaitsForAReaderThatHoldsTheFileOpen)
+{
+    struct Case {
+        const char* what;
+        DWORD share;
+    };
+    const Case cases[] = {
+        {"a reader sharing delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {"a reader not sharing delete", FILE_SHARE_READ | FILE_SHARE_WRITE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        SettingsStore store(dir.str());
+        ASSERT_TRUE(store.load().presets.empty());
+        HANDLE reader = CreateFileW(KelvoraTest::fsPath(store.settingsPath()).c_str(), GENERIC_READ, c.share, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        ChildProcess writer(besideThisProgram(KELVORA_STORE_WRITER), {dir.str(), "presets", "other", "1"});
+        ASSERT_TRUE(writer.started());
+        // The writer's temporary file shows that its save has begun; its rename follows
+        // within milliseconds, while the reader still holds the file.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool saving = false;
+        while (!saving && writer.running() && std::chrono::steady_clock::now() < giveUp) {
+            for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+                saving = saving || e.path().filename().string().rfind("settings.json.tmp", 0) == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CloseHandle(reader);
+        EXPECT_TRUE(saving) << "the writer's save was never seen";
+        EXPECT_EQ(writer.readLine(), "ok 0");
+        const SettingsDocument after = store.load();
+        ASSERT_EQ(after.presets.size(), 1u);
+        EXPECT_EQ(after.presets[0].name, "other 0");
+    }
+}
+#endif
