@@ -29,13 +29,13 @@ TEST(SettingsStoreFolderName, FolderNamedOutsideTheAnsiCodePageHoldsEveryFileUnd
 
     for (const char* name : {"settings.json", "settings.json.bak", "settings.json.lock"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / name)) << name;
-    std::vector<std::u8string> inFolder, beside;
+    std::vector<std::string> inFolder, beside;
     for (const auto& e : std::filesystem::directory_iterator(folder))
-        inFolder.push_back(e.path().filename().u8string());
+        inFolder.push_back(KelvoraTest::utf8(e.path().filename()));
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        beside.push_back(e.path().filename().u8string());
+        beside.push_back(KelvoraTest::utf8(e.path().filename()));
     EXPECT_EQ(inFolder.size(), 3u) << "no temporary file is left";
-    EXPECT_EQ(beside, std::vector<std::u8string>{u8"山田"});
+    EXPECT_EQ(beside, std::vector<std::string>{"山田"});
 
     const SettingsDocument loaded = store.load();
     EXPECT_EQ(loaded.settings.lastPresetName, "声");
