@@ -581,6 +581,9 @@ bool FileLock::acquire(const std::string& path, std::chrono::milliseconds wait) 
     auto pause = std::chrono::milliseconds(1);
     try {
 #ifdef _WIN32
+        // No security attributes: the handle is not inheritable. Windows lets go of a
+        // lock only when the last handle to the open file closes, so a handle that a
+        // process started by the host inherited would keep the lock after the host died.
         HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
