@@ -27,10 +27,17 @@ cleanup() {
   [ -z "$shm" ] || rm -rf "$shm"
 }
 trap cleanup EXIT
+# Wine reads the user name in the Unix locale's character set: UTF-8, whatever the CI's
+# locale, so that the name stays 山田 and the ANSI code page (1252) cannot spell it.
+export LC_ALL=C.UTF-8
 export WINEPREFIX="$prefix/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" USER=山田
-# No display: Wine's own start-up windows would want one.
+# Headless: without a display Wine opens no window anywhere.
 unset DISPLAY WAYLAND_DISPLAY
 wineboot -i >/dev/null 2>&1
+if [ ! -d "$WINEPREFIX/drive_c/users/$USER" ]; then
+  echo "test-windows: Wine made no profile folder for the user $USER" >&2
+  exit 1
+fi
 # The tests' temporary folders in memory where there is memory to put them, as the Linux
 # tests do: every save flushes its file.
 if [ -d /dev/shm ] && shm=$(mktemp -d /dev/shm/kelvora-wine-temp-XXXXXX); then
