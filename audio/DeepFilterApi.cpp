@@ -38,7 +38,8 @@ template <typename Fn>
 Fn resolve(void* library, const char* name)
 {
 #ifdef _WIN32
-    return reinterpret_cast<Fn>(GetProcAddress(static_cast<HMODULE>(library), name));
+    // Through a plain pointer: FARPROC's own signature says nothing about the function.
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name)));
 #else
     return reinterpret_cast<Fn>(dlsym(library, name));
 #endif

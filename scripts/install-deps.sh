@@ -13,6 +13,7 @@ packages=(
   xvfb xauth libx11-dev libgl1-mesa-dri libegl-mesa0 python3 python3-fonttools python3-brotli
   espeak-ng
   fonts-noto-cjk fonts-noto-color-emoji locales
+  g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 # Nothing to do when every package is there already: then neither root nor sudo is

@@ -3,9 +3,10 @@
 # tests under a virtual X display), the UI and host suites again in a build whose UI uses
 # Qt 5 (the Qt of Debian's OBS Studio), then the core library's tests and the window in
 # the real host (opened, ticking, its filter removed, the module unloaded) under
-# AddressSanitizer+UBSan and under ThreadSanitizer, then a short fuzzing run of the
-# settings parser. Each of the two UI builds hands its module file to the other's
-# front-end tests as the module built for the other Qt.
+# AddressSanitizer+UBSan and under ThreadSanitizer, then the Windows build of the part
+# without Qt and libobs with its tests under Wine (scripts/test-windows.sh), then a short
+# fuzzing run of the settings parser. Each of the two UI builds hands its module file to
+# the other's front-end tests as the module built for the other Qt.
 # Usage: scripts/test.sh [build-root]   (default: ./build-tests)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,6 +58,9 @@ echo "== core and the window in the host under ThreadSanitizer"
 # uninstrumented Qt's own threads.
 TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$here/tests/sanitizers/tsan.supp" \
   sanitized "$root/tsan" thread
+
+echo "== Windows build (mingw-w64): the settings and neural filter loader tests under Wine"
+"$here/scripts/test-windows.sh" "$root/windows"
 
 if [ -x "$here/scripts/fuzz.sh" ]; then
   echo "== fuzzing the settings reader"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -24,7 +25,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 #endif
 
 namespace Kelvora {
@@ -32,6 +32,11 @@ namespace Kelvora {
 namespace {
 
 constexpr const char* kFolderName = "Kelvora";
+
+#ifdef _WIN32
+// How long a replace waits for another program to close the file it replaces.
+constexpr std::chrono::milliseconds kReplaceWait{2000};
+#endif
 
 #ifdef _WIN32
 
@@ -367,10 +372,33 @@ bool renameReplace(const std::string& from, const std::string& to) noexcept
 {
 #ifdef _WIN32
     try {
-        return MoveFileExW(widen(from).c_str(), widen(to).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)
-               != 0;
+        const std::wstring wFrom = widen(from);
+        const std::wstring wTo = widen(to);
+        // Windows will not replace a file that any program holds open, even one that
+        // shares delete: a reader of another store for the milliseconds of its read, a
+        // virus scanner or an editor a little longer. Such a holder lets go soon, so the
+        // rename is tried again for a while, as the lock is waited for. A folder in the
+        // way never goes, and other errors do not pass.
+        const auto deadline = std::chrono::steady_clock::now() + kReplaceWait;
+        auto pause = std::chrono::milliseconds(1);
+        for (;;) {
+            if (MoveFileExW(wFrom.c_str(), wTo.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+                return true;
+            const DWORD error = GetLastError();
+            const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION
+                              || error == ERROR_LOCK_VIOLATION;
+            const DWORD target = GetFileAttributesW(wTo.c_str());
+            const bool folderInTheWay = target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY);
+            if (!held || folderInTheWay || std::chrono::steady_clock::now() >= deadline) {
+                errno = held ? EACCES : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EIO;
+                return false;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(16));
+        }
     } catch (...) {
+        errno = ENOMEM;
         return false;
     }
 #else
@@ -553,6 +581,9 @@ bool FileLock::acquire(const std::string& path, std::chrono::milliseconds wait) 
     auto pause = std::chrono::milliseconds(1);
     try {
 #ifdef _WIN32
+        // No security attributes: the handle is not inheritable. Windows lets go of a
+        // lock only when the last handle to the open file closes, so a handle that a
+        // process started by the host inherited would keep the lock after the host died.
         HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);

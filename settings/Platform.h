@@ -47,7 +47,8 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 bool writeWholeFile(const std::string& path, const std::string& bytes) noexcept;
 
 // Moves from onto to in one step, replacing an existing to. On Windows across volumes
-// too (then by copying).
+// too (then by copying), and waiting up to two seconds for a program that holds either
+// file open (Windows replaces no open file) to let go.
 bool renameReplace(const std::string& from, const std::string& to) noexcept;
 
 // Removes the file (not a folder). True when nothing is left at the path afterwards.

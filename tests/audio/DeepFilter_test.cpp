@@ -1,6 +1,7 @@
 #include "audio/DeepFilterApi.h"
 #include "audio/DeepFilterChannel.h"
 
+#include "support/ChildProcess.h"
 #include "support/RealtimeGuard.h"
 #include "support/Signals.h"
 #include "support/TempDir.h"
@@ -8,11 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <dlfcn.h>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 using namespace Kelvora;
 using namespace KelvoraTest;
@@ -20,6 +27,43 @@ using namespace KelvoraTest;
 namespace {
 
 constexpr int kFrame = DeepFilterChannel::kFrameSize;
+
+// The stand-in library file, a full path as the module would hand the loader.
+const std::string& doublePath()
+{
+    static const std::string path = besideThisProgram(KELVORA_DF_DOUBLE_PATH);
+    return path;
+}
+
+#ifdef _WIN32
+// A library every system has that offers none of the four operations.
+constexpr const char* kLibraryWithoutOperations = "kernel32.dll";
+
+void* openLibrary(const std::string& path)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), n);
+    return LoadLibraryW(wide.c_str());
+}
+void* findSymbol(void* library, const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void closeLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+std::string libraryError() { return "LoadLibraryW failed with " + std::to_string(GetLastError()); }
+#else
+constexpr const char* kLibraryWithoutOperations = "libm.so.6";
+
+void* openLibrary(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW); }
+void* findSymbol(void* library, const char* name) { return dlsym(library, name); }
+void closeLibrary(void* library) { dlclose(library); }
+std::string libraryError()
+{
+    const char* error = dlerror();
+    return error ? error : "";
+}
+#endif
 
 // The stand-in library's controls, resolved from the same loaded file as the driver uses.
 struct DoubleControls {
@@ -34,12 +78,15 @@ struct DoubleControls {
     float (*createdAtten)() = nullptr;
     const char* (*logLevel)() = nullptr;
     const char* (*modelPath)() = nullptr;
+    std::string error;
 
     DoubleControls()
     {
-        lib = dlopen(KELVORA_DF_DOUBLE_PATH, RTLD_NOW);
-        if (!lib)
+        lib = openLibrary(doublePath());
+        if (!lib) {
+            error = libraryError();
             return;
+        }
         bind(reset, "dfdouble_reset");
         bind(failCreateCall, "dfdouble_fail_create_call");
         bind(emitNonFinite, "dfdouble_emit_non_finite");
@@ -54,12 +101,12 @@ struct DoubleControls {
     ~DoubleControls()
     {
         if (lib)
-            dlclose(lib);
+            closeLibrary(lib);
     }
     template <typename Fn>
     void bind(Fn& fn, const char* name)
     {
-        fn = reinterpret_cast<Fn>(dlsym(lib, name));
+        fn = reinterpret_cast<Fn>(findSymbol(lib, name));
     }
 };
 
@@ -67,12 +114,12 @@ class DeepFilter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(ctl.lib, nullptr) << dlerror();
+        ASSERT_NE(ctl.lib, nullptr) << ctl.error;
         ASSERT_NE(ctl.reset, nullptr);
         ctl.reset();
-        model = (dir.path() / "DeepFilterNet3_onnx.tar.gz").string();
-        std::ofstream(model) << "model";
-        configureDeepFilter(KELVORA_DF_DOUBLE_PATH, model);
+        model = utf8(dir.path() / "DeepFilterNet3_onnx.tar.gz");
+        std::ofstream(dir.path() / "DeepFilterNet3_onnx.tar.gz") << "model";
+        configureDeepFilter(doublePath(), model);
     }
     void TearDown() override { configureDeepFilter({}, {}); }
 
@@ -152,11 +199,11 @@ TEST_F(DeepFilter, MissingLibraryOrModelPassesAudioThroughWithoutDelay)
         bool libraryFound, modelFound; // what the availability query reports
     };
     const Case cases[] = {
-        {"no library file", (dir.path() / "nowhere" / "libdf.so").string(), model, false, true},
-        {"a library without the operations", "libm.so.6", model, false, true},
-        {"no model file", KELVORA_DF_DOUBLE_PATH, (dir.path() / "models" / "missing.tar.gz").string(), true, false},
-        {"no model path", KELVORA_DF_DOUBLE_PATH, "", true, false},
-        {"neither", (dir.path() / "nowhere" / "libdf.so").string(), "", false, false},
+        {"no library file", utf8(dir.path() / "nowhere" / kDeepFilterLibraryFile), model, false, true},
+        {"a library without the operations", kLibraryWithoutOperations, model, false, true},
+        {"no model file", doublePath(), utf8(dir.path() / "models" / "missing.tar.gz"), true, false},
+        {"no model path", doublePath(), "", true, false},
+        {"neither", utf8(dir.path() / "nowhere" / kDeepFilterLibraryFile), "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,4 +283,6 @@ TEST_F(DeepFilter, ProcessingAllocatesNothingAndTakesNoLock)
     runBlocks(ch, x, 480, 30.0f, 0.8f);
     EXPECT_EQ(guard.allocations(), 0u);
     EXPECT_EQ(guard.locks(), 0u);
+    if (!RealtimeGuard::countsLocks())
+        std::printf("note: mutex locks are not counted in this build; only allocations were checked\n");
 }

@@ -9,6 +9,7 @@
 
 #define DF_FRAME 480
 #if defined(_WIN32)
+#include <windows.h>
 #define DF_EXPORT __declspec(dllexport)
 #else
 #define DF_EXPORT __attribute__((visibility("default")))
@@ -28,6 +29,20 @@ static int emitNonFinite;
 static char lastLogLevel[32];
 static char lastModelPath[1024];
 
+/* The path is UTF-8, as the real library takes it; Windows' fopen would read it in the
+ * ANSI code page. */
+static FILE* openUtf8(const char* path)
+{
+#if defined(_WIN32)
+    wchar_t wide[1024];
+    if (!MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 1024))
+        return NULL;
+    return _wfopen(wide, L"rb");
+#else
+    return fopen(path, "rb");
+#endif
+}
+
 DF_EXPORT DFState* df_create(const char* path, float attenLim, const char* logLevel)
 {
     const int call = createCalls++;
@@ -35,7 +50,7 @@ DF_EXPORT DFState* df_create(const char* path, float attenLim, const char* logLe
     snprintf(lastLogLevel, sizeof lastLogLevel, "%s", logLevel ? logLevel : "");
     if (call == failingCreate)
         return NULL;
-    FILE* f = path ? fopen(path, "rb") : NULL;
+    FILE* f = path ? openUtf8(path) : NULL;
     if (!f)
         return NULL;
     fclose(f);

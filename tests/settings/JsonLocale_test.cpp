@@ -17,7 +17,11 @@ using namespace Kelvora;
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kCommaLocale = "German_Germany.1252";
+#else
 constexpr const char* kCommaLocale = "de_DE.UTF-8";
+#endif
 
 } // namespace
 
@@ -38,7 +42,11 @@ protected:
             GTEST_SKIP() << "SKIPPED: could not install or generate the " << kCommaLocale
                          << " locale (install 'locales' or run localedef); the decimal-comma run did not happen";
         }
+#ifndef _WIN32
+        // The C++ library of the Windows build knows no named locale but "C"; there the
+        // C library's locale is the one a host can change under the module.
         std::locale::global(std::locale(kCommaLocale));
+#endif
         char probe[16];
         std::snprintf(probe, sizeof probe, "%g", 2.5);
         ASSERT_STREQ(probe, "2,5") << "the test locale does not use a decimal comma";
@@ -52,10 +60,15 @@ protected:
 private:
     // Builds the locale into a private folder and points the C library there.
     bool generateLocale() {
+#ifdef _WIN32
+        return false; // Windows has its locales built in
+#endif
         const std::string target = dir_.str() + "/" + kCommaLocale;
         const std::string command = "localedef -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) return false;
+#ifndef _WIN32
         setenv("LOCPATH", dir_.str().c_str(), 1);
+#endif
         return std::setlocale(LC_ALL, kCommaLocale) != nullptr;
     }
 

@@ -1,5 +1,6 @@
 #include "settings/Platform.h"
 
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,20 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace Kelvora;
 using KelvoraTest::TempDir;
@@ -23,7 +30,7 @@ namespace {
 
 void writeText(const std::string& path, const std::string& text)
 {
-    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream(KelvoraTest::fsPath(path), std::ios::binary) << text;
 }
 
 std::string readText(const std::string& path)
@@ -31,6 +38,7 @@ std::string readText(const std::string& path)
     return readWholeFile(path, 1u << 20).value_or("<unreadable>");
 }
 
+#ifndef _WIN32
 // Sets an environment variable for the scope and puts the old value back afterwards.
 class ScopedEnv {
 public:
@@ -55,9 +63,32 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+#endif
 
 } // namespace
 
+#ifdef _WIN32
+TEST(Platform, JoinsWithABackslashAndTakesEitherSeparatorAsAnEnd)
+{
+    EXPECT_EQ(joinPath("C:\\a\\b", "settings.json"), "C:\\a\\b\\settings.json");
+    EXPECT_EQ(joinPath("C:\\a\\b\\", "settings.json"), "C:\\a\\b\\settings.json");
+    EXPECT_EQ(joinPath("C:/a/b/", "settings.json"), "C:/a/b/settings.json");
+    EXPECT_EQ(folderOf("C:\\a/b\\settings.json"), "C:\\a/b");
+    EXPECT_EQ(nameOf("C:\\a\\b/settings.json"), "settings.json");
+}
+
+// The roaming folder of a user whose name is outside the ANSI code page (the Wine run's
+// user is 山田) must come out as UTF-8, compared here with the environment's own
+// account of it.
+TEST(Platform, DefaultFolderIsTheRoamingApplicationDataFolderInUtf8)
+{
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    ASSERT_NE(appData, nullptr);
+    const std::string expected = KelvoraTest::utf8(std::filesystem::path(appData) / "Kelvora");
+    EXPECT_EQ(defaultSettingsFolder(), expected);
+    std::printf("settings folder: %s\n", defaultSettingsFolder().c_str());
+}
+#else
 TEST(Platform, JoinsWithTheSlashAndKeepsBackslashesAsOrdinaryBytes)
 {
     EXPECT_EQ(joinPath("/a/b", "settings.json"), "/a/b/settings.json");
@@ -79,6 +110,7 @@ TEST(Platform, DefaultFolderFollowsXdgConfigHomeThenHome)
         EXPECT_EQ(defaultSettingsFolder(), home.str() + "/.config/Kelvora");
     }
 }
+#endif
 
 TEST(Platform, CreatesNestedFoldersButNotUnderAFile)
 {
@@ -111,10 +143,20 @@ TEST(Platform, ReadsWholeFilesUpToTheLimitOnly)
 
 TEST(Platform, ReadingAFifoFailsInsteadOfBlocking)
 {
+#ifdef _WIN32
+    // Windows keeps its pipes outside the folders; a path can still name one.
+    const std::string name = "\\\\.\\pipe\\kelvora-test-" + std::to_string(currentProcessId());
+    HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
+                                     0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(readWholeFile(name, 100).has_value());
+    CloseHandle(server);
+#else
     TempDir dir;
     const std::string fifo = dir.str() + "/settings.json";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(readWholeFile(fifo, 100).has_value());
+#endif
 }
 
 TEST(Platform, WriteTruncatesAndRenameReplaces)
@@ -170,6 +212,11 @@ TEST(Platform, WriteNewFileNeverWritesThroughAnExistingName)
     EXPECT_EQ(errno, EEXIST);
     EXPECT_EQ(readText(fresh), "one");
 
+#ifdef _WIN32
+    (void)other;
+    (void)link;
+    std::printf("not run on Windows: writing through symbolic links (making one needs a privilege there)\n");
+#else
     writeText(other, "kept");
     ASSERT_EQ(::symlink(other.c_str(), link.c_str()), 0);
     EXPECT_FALSE(writeNewFile(link, "through the link"));
@@ -177,8 +224,22 @@ TEST(Platform, WriteNewFileNeverWritesThroughAnExistingName)
     EXPECT_FALSE(writeNewFile(dir.str() + "/dangling", "x")) << "a dangling link is not created through";
     EXPECT_FALSE(pathExists(dir.str() + "/missing"));
     EXPECT_EQ(readText(other), "kept");
+#endif
 }
 
+#ifdef _WIN32
+TEST(Platform, ResolveLinksGivesOneSpellingOfAPathWithoutLinks)
+{
+    TempDir dir;
+    const std::string d = dir.str();
+    ASSERT_TRUE(createFolders(d + "\\real"));
+    const std::string canonical = resolveLinks(d + "\\real\\plain.json");
+    EXPECT_EQ(nameOf(canonical), "plain.json");
+    EXPECT_EQ(resolveLinks(d + "/real/../real/plain.json"), canonical);
+    EXPECT_EQ(resolveLinks(d + "\\real\\.\\plain.json"), canonical);
+    std::printf("not run on Windows: symbolic links (making one needs a privilege there)\n");
+}
+#else
 TEST(Platform, ResolveLinksFindsTheFinalTarget)
 {
     TempDir dir;
@@ -203,6 +264,7 @@ TEST(Platform, ResolveLinksFindsTheFinalTarget)
     for (const Case& c : cases)
         EXPECT_EQ(resolveLinks(c.path), c.expected) << c.path;
 }
+#endif
 
 TEST(Platform, FileLockIsExclusiveUntilReleasedAndRefusesAFolder)
 {
@@ -220,6 +282,16 @@ TEST(Platform, FileLockIsExclusiveUntilReleasedAndRefusesAFolder)
 
     // A lock held by a process that ends is let go, however it ends.
     second.release();
+#ifdef _WIN32
+    {
+        KelvoraTest::ChildProcess holder(KelvoraTest::besideThisProgram(KELVORA_STORE_WRITER), {"hold-lock", path});
+        ASSERT_TRUE(holder.started());
+        EXPECT_EQ(holder.readLine(), "held");
+        EXPECT_FALSE(first.acquire(path, std::chrono::milliseconds(0))) << "the helper holds it";
+        ASSERT_TRUE(holder.kill());
+        ASSERT_TRUE(holder.wait().killed);
+    }
+#else
     const pid_t child = ::fork();
     if (child == 0) {
         FileLock held;
@@ -228,6 +300,7 @@ TEST(Platform, FileLockIsExclusiveUntilReleasedAndRefusesAFolder)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
+#endif
     EXPECT_TRUE(first.acquire(path, std::chrono::milliseconds(0)));
 
     ASSERT_TRUE(createFolders(dir.str() + "/folder.lock"));

@@ -1,18 +1,18 @@
-// Store operations in processes of their own. A writer process is killed (SIGKILL) at
-// random points while it saves generation after generation; after every kill the
+// Store operations in processes of their own. A writer process is killed (SIGKILL,
+// TerminateProcess) at random points while it saves generation after generation; after every kill the
 // settings file must be a complete document of either the last generation it reported or
 // the one it was writing. Several processes save presets on one file at the same time;
 // every save they were told succeeded must be in the file at the end.
 
 #include "settings/Platform.h"
 #include "settings/SettingsStore.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +24,16 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace Kelvora;
+using KelvoraTest::besideThisProgram;
+using KelvoraTest::ChildProcess;
 using KelvoraTest::TempDir;
 
 namespace {
@@ -51,70 +57,20 @@ long wholeGeneration(const SettingsDocument& doc)
     return g;
 }
 
-struct Writer {
-    pid_t pid = -1;
-    int out = -1;
-};
-
-Writer startProcess(const std::vector<std::string>& args)
+ChildProcess startProcess(const std::vector<std::string>& args)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(KELVORA_STORE_WRITER));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::execv(KELVORA_STORE_WRITER, argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    return {pid, fds[0]};
+    return ChildProcess(besideThisProgram(KELVORA_STORE_WRITER), args);
 }
 
-Writer startWriter(const std::string& folder)
+ChildProcess startWriter(const std::string& folder)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::execl(KELVORA_STORE_WRITER, KELVORA_STORE_WRITER, folder.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    return {pid, fds[0]};
-}
-
-std::string readAll(int fd)
-{
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return text;
+    return ChildProcess(besideThisProgram(KELVORA_STORE_WRITER), {folder});
 }
 
 // Everything the writer printed until it died: the last generation it finished.
-long lastReported(int fd, long before)
+long lastReported(ChildProcess& writer, long before)
 {
-    std::istringstream lines(readAll(fd));
+    std::istringstream lines(writer.readAll());
     long g = before;
     for (long v; lines >> v;)
         g = v;
@@ -141,15 +97,15 @@ TEST(SettingsStoreCrash, KilledWriterLeavesTheOldOrTheNewDocument)
     // machine and build (sanitizers make it many times slower): the kills are spread
     // over two such spans, so that they land in starts, loads, writes and renames.
     const auto started = std::chrono::steady_clock::now();
-    const Writer probe = startWriter(dir.str());
-    ASSERT_GT(probe.pid, 0);
+    ChildProcess probe = startWriter(dir.str());
+    ASSERT_TRUE(probe.started());
     char first = 0;
-    while (::read(probe.out, &first, 1) == 1 && first != '\n') {
+    while (probe.read(&first, 1) == 1 && first != '\n') {
     }
     const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-    ::kill(probe.pid, SIGKILL);
-    ::waitpid(probe.pid, nullptr, 0);
-    const long probed = lastReported(probe.out, 1);
+    probe.kill();
+    probe.wait();
+    const long probed = lastReported(probe, 1);
     ASSERT_EQ(first, '\n') << "the writer never finished a save";
 
     std::mt19937 random(12345);
@@ -160,14 +116,13 @@ TEST(SettingsStoreCrash, KilledWriterLeavesTheOldOrTheNewDocument)
     ASSERT_TRUE(current == probed || current == probed + 1) << current << " after " << probed;
     int killedMidSave = 0, killedBetweenSaves = 0, tornTemporary = 0;
     for (int round = 0; round < 80; ++round) {
-        const Writer w = startWriter(dir.str());
-        ASSERT_GT(w.pid, 0);
+        ChildProcess w = startWriter(dir.str());
+        ASSERT_TRUE(w.started());
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ASSERT_EQ(::kill(w.pid, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(w.pid, &status, 0), w.pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
-        const long reported = lastReported(w.out, current);
+        ASSERT_TRUE(w.kill());
+        const ChildProcess::Exit exit = w.wait();
+        ASSERT_TRUE(exit.killed) << "the writer stopped by itself with " << exit.code;
+        const long reported = lastReported(w, current);
 
         const std::optional<SettingsDocument> onDisk = SettingsStore::tryLoadFile(store.settingsPath());
         ASSERT_TRUE(onDisk.has_value()) << "round " << round << ": no complete settings file";
@@ -200,6 +155,12 @@ TEST(SettingsStoreCrash, KilledWriterLeavesTheOldOrTheNewDocument)
 // operation; an exception leaving the store would abort it.
 TEST(SettingsStoreOutOfMemory, NoOperationThrowsAndTheFileStaysWhole)
 {
+#ifdef _WIN32
+    // Under Wine every file call is a round trip to its server: the loads alone take five
+    // minutes, the whole run well over half an hour. The Windows branches of the platform
+    // file allocate only inside their own catch-all.
+    GTEST_SKIP() << "not run in the Windows build: thousands of store runs, each of them slow under Wine";
+#else
     TempDir dir, config;
     // Thousands of runs each flush a file to the disk; in memory that costs nothing.
     std::string folder = dir.str();
@@ -223,6 +184,7 @@ TEST(SettingsStoreOutOfMemory, NoOperationThrowsAndTheFileStaysWhole)
         GTEST_SKIP() << "allocation failures cannot be injected under a sanitizer";
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find("load: "), std::string::npos) << output;
+#endif
 }
 
 // Four processes (four OBS instances) save presets of their own on one file at once,
@@ -236,10 +198,10 @@ TEST(SettingsStoreConcurrency, EveryPresetAProcessWasToldIsSavedIsInTheFile)
     ASSERT_EQ(store.load().presets.size(), 0u); // the file with the built-ins
 
     constexpr int kProcesses = 4, kSaves = 8;
-    std::vector<Writer> writers;
+    std::vector<ChildProcess> writers;
     for (int p = 0; p < kProcesses; ++p) {
         writers.push_back(startProcess({dir.str(), "presets", "process " + std::to_string(p), std::to_string(kSaves)}));
-        ASSERT_GT(writers.back().pid, 0);
+        ASSERT_TRUE(writers.back().started());
     }
 
     // Readers take no lock; every read must find a complete file, of the settings and of
@@ -248,8 +210,8 @@ TEST(SettingsStoreConcurrency, EveryPresetAProcessWasToldIsSavedIsInTheFile)
     size_t seen = 0;
     for (;;) {
         bool running = false;
-        for (const Writer& w : writers)
-            running = running || ::waitpid(w.pid, nullptr, WNOHANG) == 0;
+        for (ChildProcess& w : writers)
+            running = w.running() || running;
         const std::optional<SettingsDocument> doc = SettingsStore::tryLoadFile(store.settingsPath());
         ASSERT_TRUE(doc.has_value()) << "a reader met no complete settings file after " << reads << " reads";
         EXPECT_GE(doc->presets.size(), seen) << "a saved preset went missing";
@@ -267,7 +229,7 @@ TEST(SettingsStoreConcurrency, EveryPresetAProcessWasToldIsSavedIsInTheFile)
     std::set<std::string> acknowledged;
     std::map<std::string, int> failures; // error number -> count
     for (int p = 0; p < kProcesses; ++p) {
-        std::istringstream lines(readAll(writers[p].out));
+        std::istringstream lines(writers[p].readAll());
         for (std::string word; lines >> word;) {
             int i = -1, error = 0;
             if (word == "ok" && lines >> i)
@@ -276,10 +238,8 @@ TEST(SettingsStoreConcurrency, EveryPresetAProcessWasToldIsSavedIsInTheFile)
                 ++failures[std::to_string(error)];
         }
     }
-    for (const Writer& w : writers) {
-        int status = 0;
-        ::waitpid(w.pid, &status, 0); // reaped above already; then this fails harmlessly
-    }
+    for (ChildProcess& w : writers)
+        w.wait();
 
     const SettingsDocument final = store.load();
     std::set<std::string> stored;
@@ -299,3 +259,47 @@ TEST(SettingsStoreConcurrency, EveryPresetAProcessWasToldIsSavedIsInTheFile)
     std::printf("%d reads of the settings file, %d of the backup; %zu of %d saves acknowledged\n", reads,
                 backupReads, acknowledged.size(), kProcesses * kSaves);
 }
+
+#ifdef _WIN32
+// Windows refuses to replace a file that any program holds open, whether it shares delete
+// (as the store's own readers do, for the milliseconds of a read) or not (as most programs
+// and virus scanners open files). Another process's save that meets such a reader waits
+// for it to let go instead of failing.
+TEST(SettingsStoreConcurrency, SaveWaitsForAReaderThatHoldsTheFileOpen)
+{
+    struct Case {
+        const char* what;
+        DWORD share;
+    };
+    const Case cases[] = {
+        {"a reader sharing delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {"a reader not sharing delete", FILE_SHARE_READ | FILE_SHARE_WRITE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        SettingsStore store(dir.str());
+        ASSERT_TRUE(store.load().presets.empty());
+        HANDLE reader = CreateFileW(KelvoraTest::fsPath(store.settingsPath()).c_str(), GENERIC_READ, c.share, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        ChildProcess writer(besideThisProgram(KELVORA_STORE_WRITER), {dir.str(), "presets", "other", "1"});
+        ASSERT_TRUE(writer.started());
+        // The writer's temporary file shows that its save has begun; its rename follows
+        // within milliseconds, while the reader still holds the file.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool saving = false;
+        while (!saving && writer.running() && std::chrono::steady_clock::now() < giveUp) {
+            for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+                saving = saving || e.path().filename().string().rfind("settings.json.tmp", 0) == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CloseHandle(reader);
+        EXPECT_TRUE(saving) << "the writer's save was never seen";
+        EXPECT_EQ(writer.readLine(), "ok 0");
+        const SettingsDocument after = store.load();
+        ASSERT_EQ(after.presets.size(), 1u);
+        EXPECT_EQ(after.presets[0].name, "other 0");
+    }
+}
+#endif

@@ -20,8 +20,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Kelvora;
 using KelvoraTest::TempDir;
@@ -51,7 +55,7 @@ std::string damaged(std::string file)
 std::vector<std::string> temporaryFiles(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(folder)) {
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(KelvoraTest::fsPath(folder))) {
         const std::string name = e.path().filename().string();
         if (name.find(".tmp") != std::string::npos)
             names.push_back(name);
@@ -59,11 +63,26 @@ std::vector<std::string> temporaryFiles(const std::string& folder)
     return names;
 }
 
+#ifdef _WIN32
+// The file's index on its volume: Windows' inode number.
+unsigned long long inodeOf(const std::string& path)
+{
+    HANDLE h = CreateFileW(KelvoraTest::fsPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+}
+#else
 ino_t inodeOf(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
+#endif
 
 // A store in a folder of its own that does not exist yet.
 struct StoreFixture {
@@ -118,7 +137,7 @@ TEST(SettingsStore, FirstLoadCreatesTheFolderAndTheFileWithTheBuiltIns)
     EXPECT_EQ(onDisk->keyAssignments, builtInKeyAssignments());
 
     // Loading again finds the built-ins and writes nothing.
-    const ino_t before = inodeOf(f.store.settingsPath());
+    const auto before = inodeOf(f.store.settingsPath());
     f.store.load();
     EXPECT_EQ(inodeOf(f.store.settingsPath()), before);
     EXPECT_FALSE(pathExists(f.store.backupPath()));
@@ -198,7 +217,7 @@ TEST(SettingsStore, LoadFallsBackFromTheFileToTheBackupToTheDefaults)
     }
 
     // Missing settings file: the backup too.
-    ASSERT_EQ(std::remove(f.store.settingsPath().c_str()), 0);
+    ASSERT_TRUE(std::filesystem::remove(KelvoraTest::fsPath(f.store.settingsPath())));
     EXPECT_EQ(f.store.load().settings.lastPresetName, "old");
     EXPECT_FALSE(pathExists(f.store.settingsPath()));
 
@@ -292,7 +311,7 @@ TEST(SettingsStore, DeletesThatMatchNothingWriteNothing)
     ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("keep", -20.0f)));
     const std::string before = readBytes(f.store.settingsPath());
     const std::string backupBefore = readBytes(f.store.backupPath());
-    const ino_t inode = inodeOf(f.store.settingsPath());
+    const auto inode = inodeOf(f.store.settingsPath());
 
     EXPECT_FALSE(f.store.deleteEffectPreset("missing"));
     EXPECT_FALSE(f.store.deleteEffectPreset("Keep")) << "names match byte for byte";
@@ -483,6 +502,13 @@ TEST(SettingsStore, FoldersInPlaceOfItsFilesFailQuietly)
 
 TEST(SettingsStore, EmptyFolderArgumentUsesThePerUserFolder)
 {
+#ifdef _WIN32
+    // Windows gives no way to point the roaming folder elsewhere for one process, and
+    // tests never write a real user's settings: only the folder is checked here.
+    EXPECT_EQ(SettingsStore("").folder(), defaultSettingsFolder());
+    GTEST_SKIP() << "not run on Windows: a first load in the per-user folder (it cannot be pointed at a "
+                    "temporary folder there)";
+#else
     TempDir config;
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
@@ -497,6 +523,7 @@ TEST(SettingsStore, EmptyFolderArgumentUsesThePerUserFolder)
         setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+#endif
 }
 
 TEST(SettingsStore, StoresOnTheSameFolderSeeEachOthersWrites)
@@ -568,6 +595,9 @@ TEST(SettingsStore, DocumentOverTheSizeLimitIsNotWritten)
 // beside the target too, so that stores that reach the file by other names share it.
 TEST(SettingsStore, SettingsFileThatIsALinkStaysALinkAndItsTargetIsReplaced)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "not run on Windows: a settings file that is a symbolic link (making one needs a privilege there)";
+#else
     struct Case {
         const char* what;
         bool relative;
@@ -610,6 +640,7 @@ TEST(SettingsStore, SettingsFileThatIsALinkStaysALinkAndItsTargetIsReplaced)
         EXPECT_TRUE(temporaryFiles(dotfiles).empty()) << c.what;
         EXPECT_TRUE(temporaryFiles(f.store.folder()).empty()) << c.what;
     }
+#endif
 }
 
 // While another process holds the lock, a change waits for it, then gives up with Busy

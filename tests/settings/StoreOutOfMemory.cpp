@@ -7,12 +7,14 @@
 
 #include "settings/Platform.h"
 #include "settings/SettingsStore.h"
+#include "support/ProgramArguments.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KELVORA_NO_INTERPOSE 1
@@ -70,9 +72,10 @@ int main(int argc, char** argv)
     (void)argv;
     return 77;
 #else
-    if (argc != 2)
+    const std::vector<std::string> args = KelvoraTest::programArguments(argc, argv);
+    if (args.size() != 2)
         return 2;
-    const std::string folder = argv[1];
+    const std::string folder = args[1];
     SettingsStore store(folder);
 
     // The starting point of every run: the built-ins and one preset of each kind.

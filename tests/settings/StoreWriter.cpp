@@ -9,15 +9,19 @@
 //   settings_store_writer <folder> presets <tag> <count>
 // Saves the sound-quality presets "<tag> 0" to "<tag> <count - 1>" one after the other,
 // as a user of another OBS would, and prints "ok <i>" or "failed <i> <error>" for each.
+//
+//   settings_store_writer hold-lock <lock path>
+// Takes the store's file lock, prints "held" and waits to be killed.
 
 #include "settings/SettingsStore.h"
+#include "support/ProgramArguments.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -70,15 +74,29 @@ int savePresets(SettingsStore& store, const std::string& tag, int count)
 
 } // namespace
 
+int holdLock(const std::string& path)
+{
+    FileLock lock;
+    if (!lock.acquire(path, std::chrono::milliseconds(0)))
+        return 6;
+    if (!print("held\n"))
+        return 5;
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 int main(int argc, char** argv)
 {
-    if (argc == 2) {
-        SettingsStore store(argv[1]);
+    const std::vector<std::string> args = KelvoraTest::programArguments(argc, argv);
+    if (args.size() == 3 && args[1] == "hold-lock")
+        return holdLock(args[2]);
+    if (args.size() == 2) {
+        SettingsStore store(args[1]);
         return saveGenerations(store);
     }
-    if (argc == 5 && std::strcmp(argv[2], "presets") == 0) {
-        SettingsStore store(argv[1]);
-        return savePresets(store, argv[3], std::atoi(argv[4]));
+    if (args.size() == 5 && args[2] == "presets") {
+        SettingsStore store(args[1]);
+        return savePresets(store, args[3], std::atoi(args[4].c_str()));
     }
     return 2;
 }

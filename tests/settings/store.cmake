@@ -3,6 +3,7 @@
 add_executable(settings_store_writer ${CMAKE_CURRENT_LIST_DIR}/StoreWriter.cpp)
 target_compile_options(settings_store_writer PRIVATE ${KELVORA_WARNINGS})
 target_link_libraries(settings_store_writer PRIVATE kelvora_core)
+target_include_directories(settings_store_writer PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 if(TARGET settings_tests)
   add_dependencies(settings_tests settings_store_writer)
   target_compile_definitions(settings_tests PRIVATE
@@ -13,6 +14,7 @@ endif()
 add_executable(settings_store_oom ${CMAKE_CURRENT_LIST_DIR}/StoreOutOfMemory.cpp)
 target_compile_options(settings_store_oom PRIVATE ${KELVORA_WARNINGS})
 target_link_libraries(settings_store_oom PRIVATE kelvora_core)
+target_include_directories(settings_store_oom PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 if(TARGET settings_tests)
   add_dependencies(settings_tests settings_store_oom)
   target_compile_definitions(settings_tests PRIVATE

@@ -1,9 +1,11 @@
 #include "support/RealtimeGuard.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <new>
+#ifndef _WIN32
+#include <dlfcn.h>
 #include <pthread.h>
+#endif
 
 namespace {
 thread_local size_t tAllocations = 0;
@@ -24,9 +26,22 @@ void* countedAlignedAlloc(size_t n, std::align_val_t al)
         ++tAllocations;
     const size_t a = static_cast<size_t>(al);
     const size_t size = ((n ? n : 1) + a - 1) / a * a;
+#ifdef _WIN32
+    if (void* p = _aligned_malloc(size, a))
+        return p;
+#else
     if (void* p = std::aligned_alloc(a, size))
         return p;
+#endif
     throw std::bad_alloc();
+}
+void alignedFree(void* p) noexcept
+{
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 } // namespace
 
@@ -57,11 +72,12 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { alignedFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { alignedFree(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { alignedFree(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { alignedFree(p); }
 
+#ifndef _WIN32
 extern "C" int pthread_mutex_lock(pthread_mutex_t* m)
 {
     using Fn = int (*)(pthread_mutex_t*);
@@ -71,6 +87,7 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t* m)
     return real(m);
 }
 #endif
+#endif
 
 namespace KelvoraTest {
 
@@ -78,5 +95,14 @@ RealtimeGuard::RealtimeGuard() : allocStart_(tAllocations), lockStart_(tLocks) {
 RealtimeGuard::~RealtimeGuard() { --tWatching; }
 size_t RealtimeGuard::allocations() const { return tAllocations - allocStart_; }
 size_t RealtimeGuard::locks() const { return tLocks - lockStart_; }
+
+bool RealtimeGuard::countsLocks()
+{
+#if defined(KELVORA_NO_INTERPOSE) || defined(_WIN32)
+    return false;
+#else
+    return true;
+#endif
+}
 
 } // namespace KelvoraTest

@@ -6,7 +6,8 @@
 //   EXPECT_EQ(guard.allocations(), 0u);
 //   EXPECT_EQ(guard.locks(), 0u);
 // Lock counting interposes pthread_mutex_lock; it is off under ThreadSanitizer, which
-// intercepts the same call (locks() then reads 0).
+// intercepts the same call, and on Windows, where a program cannot put its own function
+// in place of a library's (locks() then reads 0; countsLocks() says which).
 
 #include <cstddef>
 
@@ -21,6 +22,7 @@ public:
 
     size_t allocations() const;
     size_t locks() const;
+    static bool countsLocks();
 
 private:
     size_t allocStart_;
