@@ -197,6 +197,9 @@ std::vector<std::string> PresetLibraryPanel::rebuild()
             continue;
         listLayout->removeWidget(cards_[i].widget);
         listLayout->insertWidget(at, cards_[i].widget);
+        // At once, not when the layout gets to it: a card the list's first layout pass
+        // does not see is squeezed until the next one.
+        cards_[i].widget->setVisible(isVisible());
     }
     return names;
 }
@@ -240,6 +243,9 @@ PresetLibraryPanel::Card PresetLibraryPanel::buildCard(const Item& item, const T
         card.noteEdit = new QLineEdit(QString::fromStdString(item.description));
         card.noteEdit->setStyleSheet(QString::fromLatin1(look_.name));
         layout->addWidget(card.noteEdit);
+        // A long name or note shows its beginning, not its end.
+        nameEdit->setCursorPosition(0);
+        card.noteEdit->setCursorPosition(0);
     } else {
         auto* nameLabel = new ElidingLabel;
         nameLabel->setText(name);
