@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -544,6 +546,37 @@ TEST(PresetLibraries, WithoutAStoreTheListIsEmptyAndSilentAndNothingTouchesTheOl
         panel->retranslateUi();
         EXPECT_FALSE(std::filesystem::exists(f.dir.path()));
     }
+}
+
+TEST(PresetLibraries, AListOfManyPresetsBuildsCardsAsItIsScrolled)
+{
+    StoreFixture f;
+    SettingsDocument doc = f.store.load();
+    for (int i = 0; i < 200; ++i) {
+        SavedEffectPreset p;
+        p.name = "P" + std::to_string(i);
+        doc.presets.push_back(p);
+    }
+    ASSERT_TRUE(f.store.save(doc));
+
+    PresetsPanel panel(&f.store);
+    panel.resize(440, 600);
+    panel.show();
+    QCoreApplication::processEvents();
+    const auto first = cards(panel);
+    ASSERT_LT(first.size(), 200u);
+    EXPECT_EQ(cardName(first[0]), "P199");
+
+    // Scrolled to the end again and again: every preset gets its card, newest first.
+    auto* bar = panel.findChild<QScrollArea*>()->verticalScrollBar();
+    for (int round = 0; round < 20 && cards(panel).size() < 200; ++round) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+    const auto all = cards(panel);
+    ASSERT_EQ(all.size(), 200u);
+    EXPECT_EQ(cardName(all.back()), "P0");
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), all.begin()));
 }
 
 TEST(PresetLibraries, TheLinesOfACardHaveNoBoxOfTheirOwn)

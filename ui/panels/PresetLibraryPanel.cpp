@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +23,9 @@ namespace {
 
 const char* const kTransparent = "background: transparent;";
 constexpr int kButtonHeight = 30;
+// Cards built ahead of the scrolling: a screenful and more. A card costs about as much as
+// a small dialog, and every card built makes each later show and layout of the list dearer.
+constexpr size_t kCardBatch = 40;
 // Wider than this (in pixels), a name may not show whole in its card.
 constexpr int kWholeNameWidth = 300;
 
@@ -72,13 +76,20 @@ PresetLibraryPanel::PresetLibraryPanel(SettingsStore* store, const Look& look, c
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A host's theme (OBS Studio's own style sheet) would otherwise draw a box round the list.
     scroll->setFrameShape(QFrame::NoFrame);
-    listWidget = new QWidget;
+    listWidget = new PresetCardList;
     listWidget->setStyleSheet(QString::fromLatin1(kTransparent));
     listLayout = new QVBoxLayout(listWidget);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(8);
     listLayout->addStretch();
     scroll->setWidget(listWidget);
+    // More cards as the list is scrolled near its end.
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
+        if (cards_.size() < listedCount_ && value >= scroll->verticalScrollBar()->maximum() - scroll->height()) {
+            cardLimit_ = cards_.size() + kCardBatch;
+            rebuild();
+        }
+    });
 
     root->addWidget(titleLabel);
     root->addWidget(subtitleLabel);
@@ -168,7 +179,11 @@ std::vector<std::string> PresetLibraryPanel::rebuild()
     next.reserve(list.size());
     std::vector<std::string> names;
     names.reserve(list.size());
+    listedCount_ = list.size();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        names.push_back(it->name);
+        if (next.size() == std::max(cardLimit_, kCardBatch))
+            continue;
         auto found = shown.find(Shown{it->name, it->description, it->savedAt, it->tags});
         if (found != shown.end() && !found->second.empty()) {
             Card& kept = cards_[found->second.back()];
@@ -179,7 +194,6 @@ std::vector<std::string> PresetLibraryPanel::rebuild()
         } else {
             next.push_back(buildCard(*it, t));
         }
-        names.push_back(it->name);
     }
     for (Card& gone : cards_)
         if (gone.widget)

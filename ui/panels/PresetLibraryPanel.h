@@ -6,8 +6,9 @@
 // store. GUI thread only.
 //
 // Streamers keep hundreds of presets, and a card costs about as much to build as a small
-// dialog: a refresh builds only the cards of items it has not shown yet, and only while
-// the library is on screen (a hidden one catches up when it is shown). A card whose name,
+// dialog: a refresh builds only the cards of items it has not shown yet, only while the
+// library is on screen (a hidden one catches up when it is shown), and only down to a
+// little below what has been scrolled into view. A card whose name,
 // note, tags and time are unchanged stays, typing included; its Load takes the item as
 // read by the latest refresh.
 
@@ -29,6 +30,15 @@ class QVBoxLayout;
 namespace Kelvora {
 
 class SettingsStore;
+
+// The widget that holds the cards. A type of its own keeps the window's paint cache off
+// it: a cached widget is drawn whole into a picture after each change of size, and a
+// thousand cards make a list 150 000 pixels tall.
+class PresetCardList : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
 
 class PresetLibraryPanel : public QWidget {
     Q_OBJECT
@@ -147,6 +157,8 @@ private:
     std::vector<Card> cards_; // top first
     QLabel* emptyLabel_ = nullptr;
     bool stale_ = true; // the cards may not show what the store holds
+    size_t listedCount_ = 0; // items in the store's list at the latest refresh
+    size_t cardLimit_ = 0;   // cards to build at most, top first; grows as the list scrolls
 };
 
 } // namespace Kelvora
