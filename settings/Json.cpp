@@ -68,6 +68,79 @@ void fail(JsonCursor& c) { c.ok = false; }
 
 void parseValue(JsonCursor& c, JsonValue& out);
 
+// Four hexadecimal digits at the cursor, taken; -1 (nothing taken) when they are not.
+long readHex4(JsonCursor& c)
+{
+    if (c.end - c.pos < 4)
+        return -1;
+    long value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char h = c.pos[i];
+        int digit = -1;
+        if (isDigit(h))
+            digit = h - '0';
+        else if (h >= 'a' && h <= 'f')
+            digit = h - 'a' + 10;
+        else if (h >= 'A' && h <= 'F')
+            digit = h - 'A' + 10;
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    c.pos += 4;
+    return value;
+}
+
+void appendUtf8(std::string& out, unsigned long code)
+{
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// After "\u". The writer escapes control bytes this way (a name pasted with Ctrl-A in it),
+// and other programs escape any character: each comes back as its UTF-8 bytes, a pair of
+// surrogates as one character. A lone surrogate, which is no character, becomes one
+// question mark; so does an escape without four hexadecimal digits, which takes the next
+// four bytes with it.
+void parseUnicodeEscape(JsonCursor& c, std::string& out)
+{
+    const long unit = readHex4(c);
+    if (unit < 0) {
+        for (int i = 0; i < 4 && c.pos < c.end; ++i) ++c.pos;
+        out.push_back('?');
+        return;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF && c.end - c.pos >= 6 && c.pos[0] == '\\' && c.pos[1] == 'u') {
+        const char* const low = c.pos;
+        c.pos += 2;
+        const long second = readHex4(c);
+        if (second >= 0xDC00 && second <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((static_cast<unsigned long>(unit) - 0xD800) << 10)
+                                + (static_cast<unsigned long>(second) - 0xDC00));
+            return;
+        }
+        c.pos = low; // not a pair: the next escape stands on its own
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+        out.push_back('?');
+        return;
+    }
+    appendUtf8(out, static_cast<unsigned long>(unit));
+}
+
 // After the opening double quote. Bytes are taken as they are, control bytes and
 // UTF-8 included; the end of the text ends the string without an error.
 void parseStringBody(JsonCursor& c, std::string& out) {
@@ -89,13 +162,7 @@ void parseStringBody(JsonCursor& c, std::string& out) {
         case 'n': out.push_back('\n'); break;
         case 'r': out.push_back('\r'); break;
         case 't': out.push_back('\t'); break;
-        case 'u': {
-            // The file carries no code points beyond what the writer escapes; four
-            // bytes, whatever they are, become one question mark.
-            for (int i = 0; i < 4 && c.pos < c.end; ++i) ++c.pos;
-            out.push_back('?');
-            break;
-        }
+        case 'u': parseUnicodeEscape(c, out); break;
         default: out.push_back(e); break; // '"', '\\', '/' and any other byte
         }
     }

@@ -50,6 +50,8 @@ bool focusKeepsArrowKeys()
 }
 
 const char* const kOverlaySymbols[kKeySlotCount] = {"▲", "▼", "◀", "▶"};
+// Pixels for the binding's name in the overlay, beside the arrow and the trigger's words.
+constexpr int kOverlayNameWidth = 160;
 const char* const kOverlayHiddenStyle =
     "QLabel { background: transparent; color: transparent; border-radius: 10px; padding: 0px; }";
 const char* const kOverlayStyle = "QLabel { background: %1; color: white; border-radius: 10px; padding: 4px 10px; "
@@ -214,8 +216,11 @@ void WizardDialog::updateKeyOverlay()
     if (name.empty() && binding.hasEffectPreset)
         name = binding.effectPresetName;
     const bool held = keys.isHeld(k);
-    // The overlay is plain text: a binding's name is typed by the user.
-    keyOverlayLabel->setText(QString::fromUtf8(kOverlaySymbols[k]) + QStringLiteral("  ") + QString::fromStdString(name)
+    // The overlay is plain text: a binding's name is typed by the user, and may be too
+    // long for the header (its whole text is in the key editor).
+    const QString shownName = keyOverlayLabel->fontMetrics().elidedText(QString::fromStdString(name), Qt::ElideRight,
+                                                                        kOverlayNameWidth);
+    keyOverlayLabel->setText(QString::fromUtf8(kOverlaySymbols[k]) + QStringLiteral("  ") + shownName
                              + QStringLiteral("  ") + (held ? QStringLiteral("（押している間）") : QStringLiteral("（切替中）")));
     keyOverlayLabel->setStyleSheet(
         QString::fromLatin1(kOverlayStyle)

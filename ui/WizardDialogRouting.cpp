@@ -122,6 +122,10 @@ void WizardDialog::onSoundFxPanelChanged(const SoundFxPreset& p)
     SoundFxPreset q = p;
     q.inputGainDb = currentSoundFxPreset.inputGainDb;
     q.outputGainDb = currentSoundFxPreset.outputGainDb;
+    // The editor carries no name or note either: they stay those of the preset last
+    // loaded or saved, which the Save prompt offers.
+    q.name = currentSoundFxPreset.name;
+    q.description = currentSoundFxPreset.description;
     currentSoundFxPreset = q;
     if (fxEnabled && state)
         state->fxChain.fxOn.store(hasEffectOn(q));
@@ -249,6 +253,9 @@ void WizardDialog::onSoundFxSavePreset()
                           return true;
                       SoundFxPreset p = soundFxPanel->currentPreset();
                       p.name = name.toStdString();
+                      // Saved back under its own name, a preset keeps its note.
+                      if (p.name == currentSoundFxPreset.name)
+                          p.description = currentSoundFxPreset.description;
                       p.inputGainDb = fxMeterPanel->inputGain();
                       p.outputGainDb = fxMeterPanel->outputGain();
                       const bool saved = settings->saveSoundFxPreset(p);

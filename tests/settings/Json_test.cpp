@@ -116,8 +116,16 @@ TEST(JsonParser, NumberGrammarAndRange) {
 TEST(JsonParser, StringEscapesAndRawBytes) {
     expectParses({
         {R"("abc)", true, R"("abc")"}, // unterminated at the end of the text: kept
-        {R"("a\u00e9b")", true, R"("a?b")"},
+        // \u gives the character's UTF-8 bytes, in either case of hexadecimal digits; a
+        // surrogate pair is one character, a lone surrogate none.
+        {R"("a\u00e9b")", true, "\"a\xc3\xa9" "b\""},
+        {R"("\u0001\u001F\u0000")", true, R"("\u0001\u001f\u0000")"},
+        {R"("\u30C7\u0041")", true, "\"\xe3\x83\x87" "A\""},
+        {R"("\ud83c\udfb5")", true, "\"\xf0\x9f\x8e\xb5\""},
+        {R"("\ud83cx\udfb5")", true, R"("?x?")"},
+        {R"("\ud83c\u0041")", true, R"("?A")"},
         {R"("\u12")", true, R"("?")"}, // \u swallows the quote, the text ends the string
+        {R"("\u12zz-")", true, R"("?-")"},
         {R"("\u)", true, R"("?")"},
         {R"("a\)", false, "null"},
         {R"(["a\)", false, "[null]"},
@@ -267,10 +275,15 @@ TEST(JsonWriter, PrettyLayoutWithSortedKeys) {
                            "}");
 }
 
-TEST(JsonWriter, RoundTripKeepsTreesExceptControlBytesAndLongNumbers) {
+TEST(JsonWriter, RoundTripKeepsTreesExceptLongNumbers) {
     bool ok = false;
     JsonValue v = JsonValue::makeObject();
-    v["text"] = JsonValue(std::string("tab\tlf\ncr\r\xe6\x97\xa5"));
+    // Every control byte, NUL included: a name may hold what was pasted into it.
+    std::string controls;
+    for (int b = 0; b < 0x20; ++b)
+        controls.push_back(static_cast<char>(b));
+    v["text"] = JsonValue(std::string("tab\tlf\ncr\r\xe6\x97\xa5") + controls + "\x7f");
+    v[controls] = JsonValue(std::string("key"));
     v["list"] = JsonValue::makeArray();
     v["list"].elements = {JsonValue(1.5), JsonValue(-2), JsonValue(true), JsonValue()};
     v["big"] = JsonValue(12345678901234.0);
@@ -283,7 +296,6 @@ TEST(JsonWriter, RoundTripKeepsTreesExceptControlBytesAndLongNumbers) {
         JsonValue in;
         JsonValue back;
     } lossy[] = {
-        {JsonValue(std::string("a\x01z\x1b")), JsonValue(std::string("a?z?"))},
         {JsonValue(1.0 / 3.0), JsonValue(0.333333)},
         {JsonValue(123456789012345.0), JsonValue(1.23457e14)},
     };

@@ -11,8 +11,10 @@
 #include "ui/Language.h"
 #include "ui/MetaTypes.h"
 #include "ui/panels/KeyAssignPanel.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/MeterFaderWidget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,4 +307,95 @@ TEST_F(KeyAssign, PassesOnTheFaderAndThePresetRequests)
     EXPECT_EQ(load.count(), 1);
     panel.setOutputLevel(-6.0f);
     EXPECT_FLOAT_EQ(panel.outFader->level(), -6.0f);
+}
+
+TEST_F(KeyAssign, APresetNamedLikeTheNoPresetEntryIsBoundAsThatPreset)
+{
+    const struct {
+        const char* language;
+        const char* none; // the entry's text in that language
+    } cases[] = {{"en", "(none)"}, {"ja", "（なし）"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(c.language);
+        savePreset(c.none);
+        SoundFxPreset fx;
+        fx.name = c.none;
+        store.saveSoundFxPreset(fx);
+        {
+            KeyAssignPanel panel(&store);
+            panel.selectKey(0);
+            ASSERT_EQ(panel.soundCombo->itemText(0), QString::fromUtf8(c.none));
+            // The preset of that name is the last one listed.
+            panel.soundCombo->setCurrentIndex(panel.soundCombo->count() - 1);
+            panel.fxCombo->setCurrentIndex(panel.fxCombo->count() - 1);
+            ASSERT_EQ(panel.soundCombo->currentText(), QString::fromUtf8(c.none));
+        }
+        const KeyBinding up = storedAssignments().keys[0];
+        EXPECT_TRUE(up.hasEffectPreset);
+        EXPECT_EQ(up.effectPresetName, c.none);
+        EXPECT_TRUE(up.hasSoundFxPreset);
+        EXPECT_EQ(up.soundFxPresetName, c.none);
+
+        // Read back, the preset is chosen, not the entry; the entry still means no preset.
+        KeyAssignPanel again(&store);
+        again.selectKey(0);
+        EXPECT_EQ(again.soundCombo->currentIndex(), again.soundCombo->count() - 1);
+        EXPECT_EQ(again.fxCombo->currentIndex(), again.fxCombo->count() - 1);
+        again.soundCombo->setCurrentIndex(0);
+        EXPECT_FALSE(storedAssignments().keys[0].hasEffectPreset);
+        EXPECT_EQ(storedAssignments().keys[0].effectPresetName, "");
+    }
+}
+
+TEST_F(KeyAssign, APastedControlCharacterInAPresetNameIsBoundAsSpelled)
+{
+    const std::string name("Stream\x01" "A\x1b\x0c\x00z", 11);
+    savePreset("Talk");
+    savePreset(name);
+    {
+        KeyAssignPanel panel(&store);
+        panel.selectKey(2);
+        panel.soundCombo->setCurrentIndex(2);
+        ASSERT_EQ(panel.soundCombo->currentText().toStdString(), name);
+    }
+    const KeyBinding left = storedAssignments().keys[2];
+    EXPECT_TRUE(left.hasEffectPreset);
+    EXPECT_EQ(left.effectPresetName, name);
+    // What the key engine looks the binding up in: the stored preset of that very name.
+    const SettingsDocument document = store.load();
+    ASSERT_NE(findNamed(document.presets, left.effectPresetName), nullptr);
+
+    KeyAssignPanel again(&store);
+    again.selectKey(2);
+    EXPECT_EQ(again.soundCombo->currentIndex(), 2);
+}
+
+TEST_F(KeyAssign, AVeryLongPresetOrKeyNameIsShownCutAndWholeInATooltip)
+{
+    const std::string longName(200, 'W');
+    savePreset(longName);
+    KeyAssignments ka;
+    ka.keys[0] = {true, false, longName, "", KeyMode::Toggle, longName};
+    store.saveKeyAssignments(ka);
+
+    KeyAssignPanel panel(&store);
+    panel.selectKey(0);
+    panel.setKeyActive(0, true);
+    // The editor asks for no more than the window's 500 pixels.
+    EXPECT_LE(panel.minimumSizeHint().width(), 500);
+    panel.resize(472, 700);
+    panel.show();
+    QApplication::processEvents();
+    for (ElidingLabel* label : {static_cast<ElidingLabel*>(panel.headerLabel), static_cast<ElidingLabel*>(panel.cardTitle)}) {
+        EXPECT_TRUE(label->isElided());
+        EXPECT_TRUE(label->shownText().endsWith(QStringLiteral("…")));
+        EXPECT_TRUE(label->text().contains(QString::fromStdString(longName)));
+    }
+    EXPECT_EQ(panel.soundCombo->currentIndex(), 1);
+    EXPECT_LT(panel.soundCombo->currentText().size(), 200);
+    EXPECT_EQ(panel.soundCombo->toolTip().toStdString(), longName);
+    for (const QWidget* w : std::initializer_list<const QWidget*>{panel.saveButton, panel.loadButton, panel.soundCombo,
+                                                                 panel.keyButtons[3]})
+        EXPECT_LE(w->mapTo(&panel, QPoint(w->width(), 0)).x(), panel.width());
 }

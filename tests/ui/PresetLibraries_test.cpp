@@ -15,9 +15,12 @@
 #include "ui/panels/SoundFxPresetsPanel.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -166,6 +169,7 @@ TYPED_TEST(PresetLibrary, CardsStandNewestFirstAndASecondSaveKeepsTheCardsPlace)
 {
     this->saveThree();
     typename TestFixture::Panel panel(&this->store);
+    panel.show();
     auto names = cardNames(panel);
     ASSERT_EQ(names.size(), 3 + TypeParam::builtIns);
     EXPECT_EQ(names.mid(0, 3), (QStringList{"C", "B", "A"}));
@@ -313,6 +317,106 @@ TYPED_TEST(PresetLibrary, AFailedDeleteWarnsButAnItemGoneElsewhereDoesNot)
     EXPECT_EQ(cardNames(panel).mid(0, 2), (QStringList{"C", "A"}));
 }
 
+TYPED_TEST(PresetLibrary, AHiddenLibraryBuildsItsCardsWhenItIsShown)
+{
+    this->saveThree();
+    typename TestFixture::Panel panel(&this->store);
+    panel.retranslateUi();
+    panel.refreshList();
+    EXPECT_TRUE(cards(panel).empty());
+    panel.show();
+    EXPECT_EQ(cardNames(panel).mid(0, 3), (QStringList{"C", "B", "A"}));
+
+    // Saved while the library was hidden: there when it is shown again.
+    panel.hide();
+    TypeParam::save(this->store, TypeParam::make("D", -3.0f));
+    panel.refreshList();
+    panel.show();
+    EXPECT_EQ(cardNames(panel).mid(0, 4), (QStringList{"D", "C", "B", "A"}));
+}
+
+TYPED_TEST(PresetLibrary, ARefreshBuildsOnlyTheCardsOfNewItemsAndDropsOnlyThoseOfGoneOnes)
+{
+    this->saveThree();
+    typename TestFixture::Panel panel(&this->store);
+    panel.show();
+    const std::vector<QWidget*> before = cards(panel);
+    typeInto(edit(before[1], 1), "typed, not saved yet");
+
+    // Nothing changed: shown again, refreshed, retranslated, every card stays, typing too.
+    panel.hide();
+    panel.show();
+    panel.refreshList();
+    panel.retranslateUi();
+    EXPECT_EQ(cards(panel), before);
+    EXPECT_EQ(edit(before[1], 1)->text(), "typed, not saved yet");
+
+    // One more preset: one card more, on top.
+    TypeParam::save(this->store, TypeParam::make("D", -3.0f));
+    panel.refreshList();
+    std::vector<QWidget*> expected = before;
+    const std::vector<QWidget*> withD = cards(panel);
+    ASSERT_EQ(withD.size(), before.size() + 1);
+    EXPECT_EQ(cardName(withD[0]), "D");
+    expected.insert(expected.begin(), withD[0]);
+    EXPECT_EQ(withD, expected);
+
+    // Deleting B drops B's card alone.
+    click(withD[2], "Delete");
+    expected.erase(expected.begin() + 2);
+    EXPECT_EQ(cards(panel), expected);
+}
+
+TYPED_TEST(PresetLibrary, AKeptCardLoadsThePresetAsTheLatestRefreshReadIt)
+{
+    this->saveThree();
+    typename TestFixture::Panel panel(&this->store);
+    panel.show();
+    QWidget* b = cards(panel).at(1);
+
+    // Changed in the file with name, note and time as they were (another OBS, a hand edit).
+    SettingsDocument doc = this->store.load();
+    auto& stored = TypeParam::list(doc)[TypeParam::builtIns + 1];
+    const std::string savedAt = stored.savedAt;
+    static_cast<typename TestFixture::Preset&>(stored) = TypeParam::make("B", -40.0f);
+    stored.savedAt = savedAt;
+    ASSERT_TRUE(this->store.save(doc));
+    panel.refreshList();
+    ASSERT_EQ(cards(panel).at(1), b);
+
+    QSignalSpy loaded(&panel, &TestFixture::Panel::presetLoaded);
+    click(b, "Load");
+    ASSERT_EQ(loaded.count(), 1);
+    EXPECT_FLOAT_EQ(TypeParam::value(loaded.at(0).at(0).template value<typename TestFixture::Preset>()), -40.0f);
+}
+
+TYPED_TEST(PresetLibrary, APastedControlCharacterKeepsItsSpellingThroughTheCard)
+{
+    // Ctrl-A, escape, form feed and NUL, as a paste puts them into a name and a note.
+    const std::string name("Stream\x01" "A\x1b\x0c\x00z", 11);
+    const std::string note("memo\x01\x00", 6);
+    typename TestFixture::Preset p = TypeParam::make(name, -30.0f);
+    p.description = note;
+    TypeParam::save(this->store, p);
+    ASSERT_EQ(TypeParam::list(this->store.load()).back().name, name);
+
+    typename TestFixture::Panel panel(&this->store);
+    panel.show();
+    QWidget* card = cards(panel).at(0);
+    EXPECT_EQ(edit(card, 0)->text().toStdString(), name);
+    EXPECT_EQ(edit(card, 1)->text().toStdString(), note);
+    click(card, "💾 Save"); // nothing typed: nothing changes, no second preset
+    const auto after = this->stored();
+    ASSERT_EQ(after.size(), TypeParam::builtIns + 1u);
+    EXPECT_EQ(after.back().name, name);
+    EXPECT_EQ(after.back().description, note);
+
+    QSignalSpy loaded(&panel, &TestFixture::Panel::presetLoaded);
+    click(cards(panel).at(0), "Load");
+    ASSERT_EQ(loaded.count(), 1);
+    EXPECT_EQ(loaded.at(0).at(0).template value<typename TestFixture::Preset>().name, name);
+}
+
 TEST(SoundFxLibrary, CardsTagTheEffectsThatAreOnAndShowOnlyASavedAtThatIsThere)
 {
     StoreFixture f;
@@ -346,6 +450,7 @@ TEST(SoundFxLibrary, CardsTagTheEffectsThatAreOnAndShowOnlyASavedAtThatIsThere)
     ASSERT_TRUE(f.store.save(doc));
 
     SoundFxPresetsPanel panel(&f.store);
+    panel.show();
     const auto listed = cards(panel);
     ASSERT_EQ(listed.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -430,6 +535,7 @@ TEST(PresetLibraries, WithoutAStoreTheListIsEmptyAndSilentAndNothingTouchesTheOl
 
         f.store.saveEffectPreset(QualityKind::make("A", -30.0f));
         const auto panel = make(&f.store);
+        panel->show();
         ASSERT_FALSE(cards(*panel).empty());
         panel->setStore(nullptr);
         EXPECT_EQ(panel->listLayout->count(), 1);
@@ -439,6 +545,69 @@ TEST(PresetLibraries, WithoutAStoreTheListIsEmptyAndSilentAndNothingTouchesTheOl
         panel->refreshList();
         panel->retranslateUi();
         EXPECT_FALSE(std::filesystem::exists(f.dir.path()));
+    }
+}
+
+TEST(PresetLibraries, AListOfManyPresetsBuildsCardsAsItIsScrolled)
+{
+    StoreFixture f;
+    SettingsDocument doc = f.store.load();
+    for (int i = 0; i < 200; ++i) {
+        SavedEffectPreset p;
+        p.name = "P" + std::to_string(i);
+        doc.presets.push_back(p);
+    }
+    ASSERT_TRUE(f.store.save(doc));
+
+    PresetsPanel panel(&f.store);
+    panel.resize(440, 600);
+    panel.show();
+    QCoreApplication::processEvents();
+    const auto first = cards(panel);
+    ASSERT_LT(first.size(), 200u);
+    EXPECT_EQ(cardName(first[0]), "P199");
+
+    // Scrolled to the end again and again: every preset gets its card, newest first.
+    auto* bar = panel.findChild<QScrollArea*>()->verticalScrollBar();
+    for (int round = 0; round < 20 && cards(panel).size() < 200; ++round) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+    const auto all = cards(panel);
+    ASSERT_EQ(all.size(), 200u);
+    EXPECT_EQ(cardName(all.back()), "P0");
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), all.begin()));
+}
+
+TEST(PresetLibraries, TheLinesOfACardHaveNoBoxOfTheirOwn)
+{
+    StoreFixture f;
+    EffectPreset quality;
+    quality.name = "Quality";
+    f.store.saveEffectPreset(quality);
+    SoundFxPreset effects;
+    effects.name = "Effects";
+    effects.reverb.enabled = true;
+    f.store.saveSoundFxPreset(effects);
+
+    PresetsPanel presets(&f.store);
+    SoundFxPresetsPanel soundFx(&f.store);
+    KeyAssignPresetsPanel keyPresets(&f.store);
+    for (PresetLibraryPanel* panel : std::initializer_list<PresetLibraryPanel*>{&presets, &soundFx, &keyPresets}) {
+        SCOPED_TRACE(panel->metaObject()->className());
+        panel->resize(440, 600);
+        panel->show();
+        QCoreApplication::processEvents();
+        QWidget* card = cards(*panel).at(0);
+        const QImage image = card->grab().toImage();
+        const QList<QLabel*> labels = card->findChildren<QLabel*>();
+        ASSERT_FALSE(labels.isEmpty());
+        for (const QLabel* label : labels) {
+            // The right end of a short line: the card's own background, no border's edge.
+            const QRect r = label->geometry();
+            EXPECT_EQ(image.pixel(r.right(), r.center().y()), image.pixel(r.right() - 4, r.center().y()))
+                << label->text().toStdString();
+        }
     }
 }
 
@@ -468,6 +637,7 @@ TEST(PresetLibraries, UserTextIsShownAsPlainTextEverywhere)
     keys.selectKey(0);
     int seen = 0;
     for (QWidget* panel : std::initializer_list<QWidget*>{&presets, &soundFx, &keyPresets, &keys}) {
+        panel->show();
         for (QLabel* label : panel->findChildren<QLabel*>()) {
             if (!label->text().contains(QStringLiteral("<b>")))
                 continue;

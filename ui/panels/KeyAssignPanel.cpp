@@ -2,6 +2,7 @@
 
 #include "settings/SettingsStore.h"
 #include "ui/StoreMessages.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/MeterFaderWidget.h"
 
 #include <QButtonGroup>
@@ -14,10 +15,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace Kelvora {
 
@@ -140,9 +142,54 @@ QFont boldFont(const QWidget* w, int pointSize)
     return font;
 }
 
-void selectText(QComboBox* combo, const QString& text)
+// A preset item carries the preset's name, byte for byte; the "no preset" item carries
+// nothing, so a preset may be called "(none)" too.
+constexpr int kPresetNameRole = Qt::UserRole;
+// A longer name is shown cut in the list (its tooltip holds it whole), so that neither the
+// field nor its popup grows past the window.
+constexpr int kListedNameWidth = 320;
+
+QVariant presetData(const std::string& name)
 {
-    combo->setCurrentIndex(std::max(0, combo->findText(text)));
+    return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// Signals are blocked while the card is filled: the field's tooltip follows here.
+void showWholeName(QComboBox* combo)
+{
+    combo->setToolTip(combo->currentData(Qt::ToolTipRole).toString());
+}
+
+void fillPresetCombo(QComboBox* combo, const QString& none, const std::vector<std::string>& names)
+{
+    const QVariant current = combo->currentData(kPresetNameRole);
+    combo->clear();
+    combo->addItem(none);
+    const QFontMetrics metrics(combo->font());
+    for (const std::string& name : names) {
+        const QString whole = QString::fromStdString(name);
+        const QString listed = metrics.elidedText(whole, Qt::ElideRight, kListedNameWidth);
+        combo->addItem(listed, presetData(name));
+        if (listed != whole)
+            combo->setItemData(combo->count() - 1, whole, Qt::ToolTipRole);
+    }
+    combo->setCurrentIndex(current.isValid() ? std::max(0, combo->findData(current, kPresetNameRole)) : 0);
+    showWholeName(combo);
+}
+
+void selectPreset(QComboBox* combo, bool has, const std::string& name)
+{
+    combo->setCurrentIndex(has ? std::max(0, combo->findData(presetData(name), kPresetNameRole)) : 0);
+    showWholeName(combo);
+}
+
+// The chosen preset's name; none for the "no preset" item.
+void chosenPreset(const QComboBox* combo, bool& has, std::string& name)
+{
+    const QVariant data = combo->currentData(kPresetNameRole);
+    has = data.isValid();
+    const QByteArray bytes = data.toByteArray();
+    name = has ? std::string(bytes.constData(), static_cast<size_t>(bytes.size())) : std::string();
 }
 
 } // namespace
@@ -167,9 +214,8 @@ void KeyAssignPanel::buildUi()
     auto* headerLayout = new QHBoxLayout(headerBar);
     headerLayout->setContentsMargins(16, 10, 16, 10);
     headerLayout->setSpacing(0);
-    headerLabel = new QLabel;
-    // Key names are typed by users: never rich text. So is the card title below.
-    headerLabel->setTextFormat(Qt::PlainText);
+    // Key names are typed by users: never rich text, and cut to fit. So is the card title.
+    headerLabel = new ElidingLabel;
     headerLabel->setText(QStringLiteral("デフォルト"));
     headerLabel->setFont(boldFont(headerLabel, 20));
     headerLabel->setAlignment(Qt::AlignCenter);
@@ -232,8 +278,7 @@ void KeyAssignPanel::buildUi()
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(14, 12, 14, 12);
     cardLayout->setSpacing(8);
-    cardTitle = new QLabel;
-    cardTitle->setTextFormat(Qt::PlainText);
+    cardTitle = new ElidingLabel;
     cardTitle->setFont(boldFont(cardTitle, 10));
     cardTitle->setStyleSheet(QString::fromLatin1(kCardTitleStyle));
     cardLayout->addWidget(cardTitle);
@@ -286,8 +331,13 @@ void KeyAssignPanel::buildUi()
     fxRow->addWidget(fxLabel);
     fxRow->addWidget(fxCombo, 1);
     cardLayout->addLayout(fxRow);
-    for (QComboBox* combo : {soundCombo, fxCombo})
+    for (QComboBox* combo : {soundCombo, fxCombo}) {
         combo->setStyleSheet(QString::fromLatin1(kComboStyle));
+        // The window's width, not the longest preset name, sets the field's width.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+        connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), combo, [combo] { showWholeName(combo); });
+    }
 
     root->addWidget(headerBar);
     root->addLayout(faderRow);
@@ -407,11 +457,11 @@ void KeyAssignPanel::loadEditor(int key)
     }
     {
         const QSignalBlocker block(soundCombo);
-        selectText(soundCombo, b.hasEffectPreset ? QString::fromStdString(b.effectPresetName) : noneText());
+        selectPreset(soundCombo, b.hasEffectPreset, b.effectPresetName);
     }
     {
         const QSignalBlocker block(fxCombo);
-        selectText(fxCombo, b.hasSoundFxPreset ? QString::fromStdString(b.soundFxPresetName) : noneText());
+        selectPreset(fxCombo, b.hasSoundFxPreset, b.soundFxPresetName);
     }
     triggerRow->setVisible(key != kDefaultKey);
 }
@@ -421,13 +471,8 @@ void KeyAssignPanel::saveEditorToKey()
     KeyBinding& b = bindingAt(selectedKey);
     b.keyName = nameEdit->text().toStdString();
     b.mode = momentaryRadio->isChecked() ? KeyMode::Momentary : KeyMode::Toggle;
-    const auto chosen = [this](const QComboBox* combo, bool& has, std::string& name) {
-        const QString text = combo->currentText();
-        has = !text.isEmpty() && text != noneText();
-        name = has ? text.toStdString() : std::string();
-    };
-    chosen(soundCombo, b.hasEffectPreset, b.effectPresetName);
-    chosen(fxCombo, b.hasSoundFxPreset, b.soundFxPresetName);
+    chosenPreset(soundCombo, b.hasEffectPreset, b.effectPresetName);
+    chosenPreset(fxCombo, b.hasSoundFxPreset, b.soundFxPresetName);
 }
 
 void KeyAssignPanel::onEditorChanged()
@@ -454,18 +499,15 @@ void KeyAssignPanel::refreshPresetCombos()
     if (!store)
         return;
     const SettingsDocument document = store->load();
-    QStringList sounds{noneText()};
+    std::vector<std::string> sounds;
     for (const SavedEffectPreset& p : document.presets)
-        sounds << QString::fromStdString(p.name);
-    QStringList effects{noneText()};
+        sounds.push_back(p.name);
+    std::vector<std::string> effects;
     for (const SavedSoundFxPreset& p : document.soundFxPresets)
-        effects << QString::fromStdString(p.name);
+        effects.push_back(p.name);
     for (auto [combo, list] : {std::pair{soundCombo, &sounds}, std::pair{fxCombo, &effects}}) {
         const QSignalBlocker block(combo);
-        const QString current = combo->currentText();
-        combo->clear();
-        combo->addItems(*list);
-        selectText(combo, current);
+        fillPresetCombo(combo, noneText(), *list);
     }
 }
 

@@ -1,9 +1,16 @@
 #pragma once
 // What the three preset libraries share: a title, a subtitle and a scrolled list of cards,
-// one per saved item, newest first. The libraries keep no list of their own: every rebuild
-// reads the whole settings document, and every edit loads, changes and saves all of it.
+// one per saved item, newest first. The libraries keep no list of their own: every refresh
+// reads the settings document, and every edit changes the file under the store's lock.
 // Each library says what its items are, what their cards carry and how Delete reaches the
 // store. GUI thread only.
+//
+// Streamers keep hundreds of presets, and a card costs about as much to build as a small
+// dialog: a refresh builds only the cards of items it has not shown yet, only while the
+// library is on screen (a hidden one catches up when it is shown), and only down to a
+// little below what has been scrolled into view. A card whose name,
+// note, tags and time are unchanged stays, typing included; its Load takes the item as
+// read by the latest refresh.
 
 #include "settings/SettingsDocument.h"
 
@@ -11,23 +18,35 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 
 namespace Kelvora {
 
 class SettingsStore;
 
+// The widget that holds the cards. A type of its own keeps the window's paint cache off
+// it: a cached widget is drawn whole into a picture after each change of size, and a
+// thousand cards make a list 150 000 pixels tall.
+class PresetCardList : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
 class PresetLibraryPanel : public QWidget {
     Q_OBJECT
 public:
-    // Rebuilds the cards from the store. Without a store the list stays empty, with no text.
+    // Brings the cards in line with the store: at once while the library is shown,
+    // otherwise when it is next shown. Without a store the list is empty, with no text.
     void refreshList();
-    // The title and subtitle in the current language, then refreshList.
+    // The title, the subtitle and every card's texts in the current language, then refreshList.
     void retranslateUi();
     // Null means no store; afterwards nothing touches the store given before (the filter
     // frees it when it goes). Rebuilds the list from the new one.
@@ -69,6 +88,8 @@ public:
     QLabel* subtitleLabel = nullptr;
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
     // Builds the panel with its construction texts; the derived constructor then calls
     // refreshList (no virtual call reaches it from here).
     PresetLibraryPanel(SettingsStore* store, const Look& look, const QString& title,
@@ -109,14 +130,35 @@ protected:
     }
 
 private:
+    // One card as built: what it shows, and what its Load emits now.
+    struct Card {
+        QWidget* widget = nullptr;
+        std::string name;
+        std::string description;
+        std::string savedAt;
+        QString tags;
+        std::shared_ptr<std::function<void()>> load;
+        QPushButton* loadButton = nullptr;
+        QPushButton* saveButton = nullptr;
+        QPushButton* deleteButton = nullptr;
+        QLineEdit* noteEdit = nullptr;
+    };
+
     // The names of the items now listed.
     std::vector<std::string> rebuild();
-    void clearCards();
-    QWidget* buildCard(const Item& item, const QString& notePlaceholder);
+    void dropCard(Card& card);
+    void showEmptyText(bool shown);
+    void setCardTexts(Card& card, const Texts& texts);
+    Card buildCard(const Item& item, const Texts& texts);
     void saveEdits(const std::string& savedName, const QLineEdit* nameEdit, const QLineEdit* noteEdit);
     void deleteNamed(std::string name);
 
     Look look_;
+    std::vector<Card> cards_; // top first
+    QLabel* emptyLabel_ = nullptr;
+    bool stale_ = true; // the cards may not show what the store holds
+    size_t listedCount_ = 0; // items in the store's list at the latest refresh
+    size_t cardLimit_ = 0;   // cards to build at most, top first; grows as the list scrolls
 };
 
 } // namespace Kelvora

@@ -18,7 +18,7 @@ const PresetLibraryPanel::Look kLook = {
     "rgba(78,205,196,120); }",
     kNameStyle,
     nullptr,
-    "QLabel { color: #6ABDB4; font-size: 8pt; background: transparent; }",
+    "QLabel { color: #6ABDB4; font-size: 8pt; background: transparent; border: none; }",
     "QPushButton { background: qlineargradient(x1:0,y1:0,x2:1,y2:0,  stop:0 #4ECDC4, stop:1 #06D6A0);  "
     "color: white; border-radius: 8px; padding: 5px 14px;  font-size: 9pt; font-weight: bold; border: "
     "none; }QPushButton:hover { background: qlineargradient(x1:0,y1:0,x2:1,y2:0,  stop:0 #6EDDD6, "

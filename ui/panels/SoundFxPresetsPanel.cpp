@@ -19,8 +19,8 @@ const PresetLibraryPanel::Look kLook = {
     "QWidget { background: rgba(255,255,255,220); border-radius: 10px; border: 1px solid "
     "rgba(78,205,196,150); }",
     kNameStyle,
-    "QLabel { color: #00A896; font-size: 8pt; background: transparent; }",
-    "QLabel { color: #6B5EA8; font-size: 8pt; background: transparent; }",
+    "QLabel { color: #00A896; font-size: 8pt; background: transparent; border: none; }",
+    "QLabel { color: #6B5EA8; font-size: 8pt; background: transparent; border: none; }",
     "QPushButton { background: qlineargradient(x1:0,y1:0,x2:1,y2:0,  stop:0 #4ECDC4, stop:1 #45B7D1);  "
     "color: white; border-radius: 8px; padding: 5px 14px;  font-size: 9pt; font-weight: bold; border: "
     "none; }QPushButton:hover { background: qlineargradient(x1:0,y1:0,x2:1,y2:0,  stop:0 #5EDDD4, "

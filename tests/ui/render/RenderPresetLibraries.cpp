@@ -1,7 +1,9 @@
 // Paints the Presets tab's sub-pages into PNG files, for a look by eye: the three preset
 // libraries filled from a temporary settings store (some names carry markup, which must
-// show as typed) and empty, and the key-assignment editor with a key selected and lit.
+// show as typed) and empty, and the key-assignment editor with a key selected and lit;
+// then all of them, and the whole window with a key held, with very long names.
 //   QT_QPA_PLATFORM=offscreen render_presetlibraries <folder>
+#include "WindowTestSupport.h"
 #include "support/TempDir.h"
 
 #include "settings/SettingsStore.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -96,6 +99,64 @@ void renderAll(SettingsStore* store, SettingsStore* emptyStore, const QString& s
     save(fresh, QStringLiteral("KeyAssignPanel_default_selected") + suffix, QSize(440, 620));
 }
 
+// Names far wider than the window: Latin, Japanese, and one that is a single long word.
+void fillLong(SettingsStore& store)
+{
+    const std::string latin =
+        "Evening chat with friends, quiet room, condenser microphone on the arm, window closed";
+    const std::string japanese = "雑談配信・夜・静かな部屋・コンデンサーマイク・窓を閉めた状態での声の設定";
+    const std::string word(200, 'W');
+    for (const std::string& name : {latin, japanese, word}) {
+        EffectPreset quality;
+        quality.name = name;
+        quality.description = "A note as long as the name: " + name;
+        store.saveEffectPreset(quality);
+        SoundFxPreset effects;
+        effects.name = name;
+        effects.description = name;
+        effects.reverb.enabled = effects.delay.enabled = effects.pitch.enabled = true;
+        store.saveSoundFxPreset(effects);
+    }
+    KeyAssignments ka;
+    ka.keys[0] = {true, true, latin, japanese, KeyMode::Momentary, word};
+    ka.keys[1] = {true, false, japanese, "", KeyMode::Toggle, japanese};
+    store.saveKeyAssignPreset(ka, latin);
+    store.saveKeyAssignPreset(ka, word);
+    store.saveKeyAssignments(ka);
+}
+
+void renderLong(const QString& suffix)
+{
+    KelvoraTest::Instance instance;
+    fillLong(instance.store());
+    SettingsStore* store = &instance.store();
+    for (PresetLibraryPanel* p : std::initializer_list<PresetLibraryPanel*>{
+             new PresetsPanel(store), new SoundFxPresetsPanel(store), new KeyAssignPresetsPanel(store)}) {
+        p->retranslateUi();
+        save(p, QString::fromLatin1(p->metaObject()->className()).remove(QStringLiteral("Kelvora::")) + "_long" + suffix,
+             QSize(500, 620));
+    }
+    auto* keys = new KeyAssignPanel(store);
+    keys->retranslateUi();
+    keys->selectKey(0);
+    keys->setKeyActive(0, true);
+    save(keys, QStringLiteral("KeyAssignPanel_long") + suffix, QSize(500, 700));
+
+    // The whole window on the key editor, the long-named key held.
+    KelvoraTest::TestWindow window(nullptr, instance.state);
+    window.retranslateUi();
+    window.show();
+    window.showKeyAssignEditor();
+    window.keyAssignPanel->selectKey(0);
+    QApplication::setActiveWindow(&window);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    QApplication::processEvents();
+    window.grab().save(g_folder + QStringLiteral("/Window_keys_long") + suffix + QStringLiteral(".png"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(&window, &release);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,7 +181,9 @@ int main(int argc, char** argv)
 
     setLanguage("en");
     renderAll(&store, &emptyStore, QStringLiteral("_en"));
+    renderLong(QStringLiteral("_en"));
     setLanguage("ja");
     renderAll(&store, &emptyStore, QStringLiteral("_ja"));
+    renderLong(QStringLiteral("_ja"));
     return 0;
 }
