@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using namespace Kelvora;
 using namespace KelvoraTest;
@@ -337,6 +338,44 @@ TEST_F(WindowMenu, GermanShowsEnglishWindowTextsAndGermanBuiltInTexts)
         marked |= action->text() == QStringLiteral("✓  Deutsch");
     EXPECT_TRUE(marked);
     menu->close();
+}
+
+// Each name is indented with blanks, and the blanks take the font of the name's script:
+// whatever the fonts, every name that is not marked starts in one column.
+TEST_F(WindowMenu, LanguageNamesStartInOneColumn)
+{
+    setLanguage("ja");
+    QMenu* menu = open();
+    ASSERT_TRUE(menu);
+    QMenu* languages = menu->findChild<QMenu*>();
+    ASSERT_TRUE(languages);
+    languages->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(languages));
+    const QImage picture = languages->grab().toImage();
+    std::map<std::string, int> starts; // name -> first inked column of its row
+    for (QAction* action : languages->actions()) {
+        if (action->text().startsWith(QStringLiteral("✓")))
+            continue;
+        const QRect row = languages->actionGeometry(action);
+        const qreal ratio = picture.devicePixelRatio();
+        int first = -1;
+        for (int x = static_cast<int>(row.left() * ratio); x < static_cast<int>(row.right() * ratio) && first < 0; ++x) {
+            for (int y = static_cast<int>(row.top() * ratio); y < static_cast<int>(row.bottom() * ratio); ++y) {
+                if (qGray(picture.pixel(x, y)) < 160) {
+                    first = static_cast<int>(x / ratio);
+                    break;
+                }
+            }
+        }
+        starts[action->text().trimmed().toStdString()] = first;
+    }
+    languages->close();
+    menu->close();
+    ASSERT_EQ(starts.size(), 9u);
+    const int english = starts["English"];
+    ASSERT_GT(english, 0);
+    for (const auto& [name, x] : starts)
+        EXPECT_NEAR(x, english, 2) << name;
 }
 
 TEST_F(WindowMenu, TheViewSwitchShowsTheAdvancedControlsAtOnce)
