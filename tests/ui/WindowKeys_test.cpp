@@ -11,6 +11,7 @@
 #include "ui/widgets/ToggleSwitch.h"
 
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
