@@ -10,4 +10,8 @@ std::string& currentLanguage()
 
 void setCurrentLanguage(const std::string& code) { currentLanguage() = code; }
 
+bool usesJapaneseTexts(const std::string& code) { return code == "ja"; }
+
+bool usesJapaneseTexts() { return usesJapaneseTexts(currentLanguage()); }
+
 } // namespace Kelvora

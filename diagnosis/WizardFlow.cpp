@@ -46,7 +46,7 @@ const StepTexts* stepTexts(int step)
 
 WizardFlow::WizardFlow(DiagnosisCapture* c) : capture(c) { reset(); }
 
-bool WizardFlow::isEnglish() { return currentLanguage() == "en"; }
+bool WizardFlow::isEnglish() { return !usesJapaneseTexts(); }
 
 void WizardFlow::reset()
 {

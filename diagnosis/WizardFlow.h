@@ -71,6 +71,7 @@ public:
     WizardPanelState viewState() const;
     std::string bubbleText() const;
     std::vector<std::string> tips() const;
+    // The English texts for every language but Japanese.
     static bool isEnglish();
 
     WizardMode currentMode() const { return mode; }

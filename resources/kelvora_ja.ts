@@ -8,6 +8,14 @@
         <translation>バンドを削除</translation>
     </message>
     <message>
+        <source>① Latency: ~11ms</source>
+        <translation>① レイテンシ: ~11ms</translation>
+    </message>
+    <message>
+        <source>② Latency: ~10ms</source>
+        <translation>② レイテンシ: ~10ms</translation>
+    </message>
+    <message>
         <source>✅ Learned</source>
         <translation>✅ 学習済み</translation>
     </message>
@@ -845,6 +853,10 @@ Higher = more metallic resonance (especially effective on Flanger)</source>
 100%＝エフェクトのみ、0%＝元の音のみ。50%くらいが自然</translation>
     </message>
     <message>
+        <source>Type</source>
+        <translation>タイプ</translation>
+    </message>
+    <message>
         <source>Chorus</source>
         <translation>コーラス</translation>
     </message>
@@ -1000,6 +1012,18 @@ Use this when you want to undo your manual changes.</source>
     <message>
         <source>Enter preset name:</source>
         <translation>プリセット名を入力してください:</translation>
+    </message>
+    <message>
+        <source>Save Assign Preset</source>
+        <translation>アサインプリセット保存</translation>
+    </message>
+    <message>
+        <source>(while pressed)</source>
+        <translation>（押している間）</translation>
+    </message>
+    <message>
+        <source>(toggled on)</source>
+        <translation>（切替中）</translation>
     </message>
     <message>
         <source>🌟 Easy Mode</source>

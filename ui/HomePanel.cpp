@@ -277,7 +277,7 @@ void HomePanel::updateMetrics(const AudioMetrics& m, const DiagnosisResult* resu
         say = tr("Recording mode: effects are off");
     setBubbleText(say);
 
-    const std::string& summary = currentLanguage() == "en" ? result->summaryEn : result->summary;
+    const std::string& summary = usesJapaneseTexts() ? result->summary : result->summaryEn;
     const QString badge = QString::fromStdString(summary) + QStringLiteral(" — ")
                           + statusWord(result->overall);
     if (badge != badgeText_) {

@@ -66,11 +66,10 @@ void setLanguage(const std::string& code)
     if (!QCoreApplication::instance())
         return;
     QCoreApplication::removeTranslator(translator);
-    if (code != "en") {
-        // Only Japanese is embedded; another code loads nothing and so shows the English
-        // source texts, while the built-in text table still follows the code.
-        (void)translator->load(QStringLiteral(":/translations/kelvora_%1.qm")
-                                   .arg(QString::fromStdString(code)));
+    // Only Japanese is embedded; every other code shows the English source texts, while
+    // the built-in text table still follows the code.
+    if (usesJapaneseTexts(code)) {
+        (void)translator->load(QStringLiteral(":/translations/kelvora_ja.qm"));
         QCoreApplication::installTranslator(translator);
     }
     setCurrentLanguage(code);

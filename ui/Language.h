@@ -13,9 +13,9 @@
 
 namespace Kelvora {
 
-// Swaps the one application translator: "en" removes it, any other code loads
-// ":/translations/kelvora_<code>.qm" (only "ja" exists; a failed load leaves the English
-// source texts) and installs it. Then sets the current language code.
+// Swaps the one application translator: with Japanese texts (usesJapaneseTexts) it holds
+// the embedded Japanese translation, otherwise it is removed and the English source texts
+// show. Then sets the current language code.
 void setLanguage(const std::string& code);
 
 // Removes the application translator and deletes it. The module calls this at unload,

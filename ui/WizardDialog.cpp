@@ -530,7 +530,9 @@ void WizardDialog::retranslateUi()
         resultsPlaceholder->setText(tr("Run the diagnosis to see advice here."));
     // Exactly what was shown, in the new language: a first run measured with effects is
     // both the kept result and the with-effects result, and must not be compared with itself.
-    if (resultsPageBuilt && shownResult)
+    // A later run that was started and cancelled has built nothing, and the page still
+    // shows the earlier result.
+    if (shownResult)
         buildResultsPage(*shownResult, shownBefore ? &*shownBefore : nullptr);
     updateKeyOverlay();
 }

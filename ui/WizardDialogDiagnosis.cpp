@@ -155,6 +155,18 @@ void WizardDialog::onCancelClicked()
     showMainPage(tab < 0 ? 0 : tab);
 }
 
+// Closing, Escape and the filter going all hide the window. A run left on a hidden page
+// would wait for a click that cannot come while the voice goes out without its
+// sound-quality chain, so hiding ends it exactly as Cancel does. A held key ends with the
+// window too: its release will land elsewhere.
+void WizardDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    releaseHeldKey();
+    if (mainStack && mainStack->currentIndex() == 1)
+        onCancelClicked();
+}
+
 void WizardDialog::onAutoApplyClicked()
 {
     if (!lastResult || !lastResult->valid)

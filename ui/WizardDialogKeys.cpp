@@ -76,15 +76,23 @@ bool WizardDialog::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const int slot = keySlotForKey(key->key());
-    if (slot < 0 || !isActiveWindow())
+    if (slot < 0)
         return false;
-    // The text-field rule comes before the repeat rule: a held arrow key in a name field
-    // must keep moving the cursor.
-    if (focusKeepsArrowKeys())
+    const bool press = event->type() == QEvent::KeyPress;
+    // A held binding ends with its key, wherever the release lands: the user may have
+    // clicked into a text field or opened a menu while holding it. A repeat's release
+    // comes while the key is still down.
+    if (!press && !key->isAutoRepeat() && keys.isHeld(slot))
+        onKeySlotReleased(slot);
+    if (!isActiveWindow())
+        return false;
+    // An open menu is walked with the arrow keys, a text field or a list moves with them.
+    // This comes before the repeat rule: a held arrow key there must keep moving.
+    if (QApplication::activePopupWidget() || focusKeepsArrowKeys())
         return false;
     if (key->isAutoRepeat())
         return true;
-    if (event->type() == QEvent::KeyPress)
+    if (press)
         onKeySlotPressed(slot);
     else
         onKeySlotReleased(slot);
@@ -221,7 +229,7 @@ void WizardDialog::updateKeyOverlay()
     const QString shownName = keyOverlayLabel->fontMetrics().elidedText(QString::fromStdString(name), Qt::ElideRight,
                                                                         kOverlayNameWidth);
     keyOverlayLabel->setText(QString::fromUtf8(kOverlaySymbols[k]) + QStringLiteral("  ") + shownName
-                             + QStringLiteral("  ") + (held ? QStringLiteral("（押している間）") : QStringLiteral("（切替中）")));
+                             + QStringLiteral("  ") + (held ? tr("(while pressed)") : tr("(toggled on)")));
     keyOverlayLabel->setStyleSheet(
         QString::fromLatin1(kOverlayStyle)
             .arg(QLatin1String(held ? "rgba(20,160,140,220)" : "rgba(10,110,95,235)")));

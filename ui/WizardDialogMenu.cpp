@@ -10,6 +10,7 @@
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +34,8 @@ const char* const kMenuStyle =
     "rgba(78,205,196,40); }QMenu::separator {  height: 1px; background: rgba(78,205,196,80);  margin: 4px 12px; }"
     // A disabled entry (the feedback form while no address is set) must not look clickable.
     "QMenu::item:disabled { color: #9B9BB8; }";
+// The items' font size in the style above.
+constexpr int kMenuItemPointSize = 11;
 const char* const kModeLabelStyle = "QLabel { color: #2D1B69; font-size: 11pt; background: transparent; }";
 const char* const kRoleStyle = "<span style='color:#AAAAAA; font-size:9pt;'>%1</span>";
 const char* const kNamesStyle = "<span style='color:#FFFFFF; font-size:12pt; font-weight:bold;'>%1</span>";
@@ -56,6 +59,20 @@ constexpr Language kLanguages[] = {
 // Roles are credited to the project as a whole: no names are invented.
 constexpr const char* kCreditNames = "Zumari contributors";
 
+// The blanks before a name are shaped in the font of the name's script, and a font
+// chosen for Hangul may have narrower blanks than the Latin one: hair spaces make up the
+// difference, so every name starts in the column where the Latin names start.
+QString indentedName(const QString& indent, const QString& name, const QFontMetricsF& metrics)
+{
+    const QString latin = QStringLiteral("English");
+    const qreal column = metrics.horizontalAdvance(indent + latin) - metrics.horizontalAdvance(latin);
+    const qreal nameWidth = metrics.horizontalAdvance(name);
+    QString text = indent + name;
+    for (int i = 0; i < 16 && metrics.horizontalAdvance(text) - nameWidth < column - 0.5; ++i)
+        text.insert(indent.size(), QChar(0x200A));
+    return text;
+}
+
 } // namespace
 
 void WizardDialog::showMainMenu(QWidget* anchor)
@@ -66,10 +83,14 @@ void WizardDialog::showMainMenu(QWidget* anchor)
 
     QMenu* languages = menu->addMenu(QStringLiteral("🌐 Language"));
     languages->setStyleSheet(QString::fromLatin1(kMenuStyle));
+    QFont itemFont = languages->font();
+    itemFont.setPointSize(kMenuItemPointSize);
+    const QFontMetricsF itemMetrics(itemFont);
     for (const Language& language : kLanguages) {
         const bool current = currentLanguage() == language.code;
-        QAction* action = languages->addAction((current ? QStringLiteral("✓  ") : QStringLiteral("    "))
-                                               + QString::fromUtf8(language.name));
+        const QString name = QString::fromUtf8(language.name);
+        QAction* action = languages->addAction(current ? QStringLiteral("✓  ") + name
+                                                       : indentedName(QStringLiteral("    "), name, itemMetrics));
         if (current) {
             QFont font = action->font();
             font.setBold(true);

@@ -74,6 +74,9 @@ struct StatusColours {
     const char* summaryBackground;
     const char* text;
     const char* accent;
+    // A card's title and status word, on the card's white: the accent itself, except the
+    // Caution yellow, which is a darker amber there to be read.
+    const char* cardText;
 };
 
 // A status outside the three counts as Warning here.
@@ -81,17 +84,24 @@ StatusColours coloursOf(ItemStatus status)
 {
     switch (status) {
     case ItemStatus::OK:
-        return {"#D1FAF0", "#0A7A5A", "#06D6A0"};
+        return {"#D1FAF0", "#0A7A5A", "#06D6A0", "#06D6A0"};
     case ItemStatus::Caution:
-        return {"#FFF3CC", "#8A6000", "#FFD166"};
+        return {"#FFF3CC", "#8A6000", "#FFD166", "#9A6A00"};
     default:
-        return {"#FFE0F2", "#C0006A", "#FF6FC8"};
+        return {"#FFE0F2", "#C0006A", "#FF6FC8", "#FF6FC8"};
     }
+}
+
+// Distance, dynamics and pop are differences between two levels; the others (volume,
+// clipping, noise) are levels against full scale.
+QString valueUnit(const std::string& key)
+{
+    return key == "distance" || key == "dynamics" || key == "pop" ? QStringLiteral(" dB") : QStringLiteral(" dBFS");
 }
 
 bool pageIsJapanese()
 {
-    return currentLanguage() == "ja";
+    return usesJapaneseTexts();
 }
 
 QString pick(const char* english, const char* japanese)
@@ -264,6 +274,7 @@ void WizardDialog::buildResultsPage(const DiagnosisResult& r, const DiagnosisRes
     for (const DiagnosisItem& item : result.items) {
         const StatusColours colours = coloursOf(item.status);
         const QString accent = QLatin1String(colours.accent);
+        const QString cardText = QLatin1String(colours.cardText);
         auto* card = new QWidget(resultsContent);
         card->setObjectName(QStringLiteral("adviceCard"));
         card->setAttribute(Qt::WA_StyledBackground);
@@ -274,7 +285,8 @@ void WizardDialog::buildResultsPage(const DiagnosisResult& r, const DiagnosisRes
 
         auto* top = new QHBoxLayout;
         top->setSpacing(6);
-        top->addWidget(styledLabel(diagnosisItemLabel(item.key), QString::fromLatin1(kCardTitleStyle).arg(accent), card));
+        top->addWidget(
+            styledLabel(diagnosisItemLabel(item.key), QString::fromLatin1(kCardTitleStyle).arg(cardText), card));
         QString status;
         switch (item.status) {
         case ItemStatus::OK:
@@ -287,10 +299,10 @@ void WizardDialog::buildResultsPage(const DiagnosisResult& r, const DiagnosisRes
             status = pick("‼ Warning", "‼ 警告");
             break;
         }
-        top->addWidget(styledLabel(status, QString::fromLatin1(kCardStatusStyle).arg(accent), card));
+        top->addWidget(styledLabel(status, QString::fromLatin1(kCardStatusStyle).arg(cardText), card));
         top->addStretch();
         if (item.valueDb > -200.0f)
-            top->addWidget(styledLabel(oneDecimal(item.valueDb) + QStringLiteral(" dBFS"),
+            top->addWidget(styledLabel(oneDecimal(item.valueDb) + valueUnit(item.key),
                                        QString::fromLatin1(kCardValueStyle), card));
         cardLayout->addLayout(top);
 

@@ -268,7 +268,7 @@ void WizardDialog::onSoundFxSavePreset()
 
 void WizardDialog::onKeyAssignSavePreset()
 {
-    promptAndSave(QStringLiteral("アサインプリセット保存"), QStringLiteral("プリセット名を入力してください:"), QString(),
+    promptAndSave(tr("Save Assign Preset"), tr("Enter a preset name:"), QString(),
                   [this](const QString& name) {
                       SettingsStore* settings = store();
                       if (!settings)

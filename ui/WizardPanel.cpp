@@ -301,7 +301,7 @@ QString WizardPanel::wizardStepTitle(int step)
     if (step < 0 || step >= static_cast<int>(kStepTitles.size()))
         return QString();
     const StepTitle& title = kStepTitles[static_cast<size_t>(step)];
-    return QString::fromUtf8(currentLanguage() == "en" ? title.en : title.ja);
+    return QString::fromUtf8(usesJapaneseTexts() ? title.ja : title.en);
 }
 
 QString WizardPanel::micTypeButtonStyle(bool selected)

@@ -32,7 +32,7 @@ public:
     void retranslateUi();
     void setMascot(int mood);
 
-    // In English when the current language is exactly "en"; empty for a step outside 0-8.
+    // In Japanese for Japanese, else in English; empty for a step outside 0-8.
     static QString wizardStepTitle(int step);
     static QString micTypeButtonStyle(bool selected);
 

@@ -15,3 +15,20 @@ TEST(CurrentLanguage, IsJapaneseAtStartAndFollowsTheSetter)
     setCurrentLanguage("ja");
     EXPECT_EQ(currentLanguage(), "ja");
 }
+
+// The window has two sets of texts; every language of the menu but Japanese gets the
+// English one, never a mix.
+TEST(CurrentLanguage, JapaneseTextsOnlyForJapanese)
+{
+    const struct {
+        const char* code;
+        bool japanese;
+    } cases[] = {{"ja", true}, {"en", false}, {"de", false}, {"ru", false}, {"zh", false},
+                 {"ko", false}, {"JA", false}, {"", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(usesJapaneseTexts(c.code), c.japanese) << c.code;
+        setCurrentLanguage(c.code);
+        EXPECT_EQ(usesJapaneseTexts(), c.japanese) << c.code;
+    }
+    setCurrentLanguage("ja");
+}

@@ -215,14 +215,14 @@ TEST_F(Wizard, ResultCharacterAndBubbleFollowTheVerdict)
     }
 }
 
-TEST_F(Wizard, BubbleIsEnglishOnlyForExactlyEn)
+TEST_F(Wizard, BubbleAndTipsAreJapaneseOnlyForJapanese)
 {
     struct Case {
         const char* code;
         bool english;
     };
-    for (const Case c : {Case{"en", true}, Case{"ja", false}, Case{"de", false}, Case{"EN", false},
-                         Case{"en-US", false}, Case{"", false}}) {
+    for (const Case c : {Case{"en", true}, Case{"ja", false}, Case{"de", true}, Case{"ru", true},
+                         Case{"ko", true}}) {
         setCurrentLanguage(c.code);
         flow.reset();
         EXPECT_EQ(WizardFlow::isEnglish(), c.english) << c.code;

@@ -197,6 +197,19 @@ TEST_F(Home, BadgeIsSetOnlyWhenTheVerdictOrTheLanguageChanges)
     EXPECT_EQ(panel.statusBadge->text(), QStringLiteral("Watch your volume — Good"));
 }
 
+// A language without a translation of its own shows the English window: the summary
+// must not stay Japanese beside the English status word.
+TEST_F(Home, BadgeIsEnglishInEveryLanguageButJapanese)
+{
+    const DiagnosisResult result = verdict(ItemStatus::Caution);
+    for (const char* code : {"de", "ru", "ko", "en"}) {
+        setLanguage(code);
+        HomePanel panel;
+        panel.updateMetrics(AudioMetrics{}, &result, true, false);
+        EXPECT_EQ(panel.statusBadge->text(), QStringLiteral("Watch your volume — Caution")) << code;
+    }
+}
+
 TEST_F(Home, BadgeShowsTheVerdictAgainAfterGoingBackToNotDiagnosed)
 {
     HomePanel panel;

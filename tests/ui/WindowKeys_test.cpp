@@ -11,6 +11,7 @@
 #include "ui/widgets/ToggleSwitch.h"
 
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 using namespace Kelvora;
 using namespace KelvoraTest;
@@ -159,6 +163,87 @@ TEST_F(WindowKeys, ATextFieldKeepsItsArrowKeysRepeatsIncluded)
     EXPECT_FALSE(fx().preset().radio.enabled);
 }
 
+// The "≡" menu (any popup) is walked with the arrow keys; none of them may switch a
+// binding while it is open.
+TEST_F(WindowKeys, AnOpenMenuKeepsTheArrowKeys)
+{
+    w->showMainMenu(w->menuButton);
+    auto* menu = w->findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    // Up and Left are bound in this fixture (Left as a toggle), Down and Right are not.
+    for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right}) {
+        SCOPED_TRACE(key);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_TRUE(popup);
+        EXPECT_FALSE(sendKey(popup, QEvent::KeyPress, key));
+        EXPECT_FALSE(sendKey(popup, QEvent::KeyRelease, key));
+        EXPECT_EQ(w->heldKey(), -1);
+        EXPECT_EQ(w->toggledKey(), -1);
+    }
+    EXPECT_TRUE(menu->activeAction()); // the menu's own selection moved
+    EXPECT_FALSE(chain().preset().comp.enabled);
+    EXPECT_FALSE(fx().preset().radio.enabled);
+    EXPECT_TRUE(overlay().isEmpty());
+    menu->close();
+}
+
+// Hold Up, then click into a text field or open the menu, then let go: the release lands
+// where the keys belong to someone else, yet it ends the held binding. A repeat's release
+// while the key is still down does not.
+TEST_F(WindowKeys, AHeldKeyIsReleasedWhereverItsReleaseLands)
+{
+    struct Case {
+        const char* where;
+        std::function<QWidget*()> moveAway;
+    };
+    const Case cases[] = {
+        {"key-name field",
+         [this]() -> QWidget* {
+             w->showKeyAssignEditor();
+             w->keyAssignPanel->selectKey(1);
+             QLineEdit* name = w->keyAssignPanel->nameEdit;
+             name->setFocus();
+             return QApplication::focusWidget() == name ? name : nullptr;
+         }},
+        {"open menu",
+         [this]() -> QWidget* {
+             w->showMainMenu(w->menuButton);
+             auto* menu = w->findChild<QMenu*>();
+             return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        sendKey(w.get(), QEvent::KeyPress, Qt::Key_Up);
+        ASSERT_EQ(w->heldKey(), 0);
+        QWidget* there = c.moveAway();
+        ASSERT_TRUE(there);
+        sendKey(there, QEvent::KeyRelease, Qt::Key_Up, true);
+        EXPECT_EQ(w->heldKey(), 0);
+        EXPECT_TRUE(chain().preset().comp.enabled);
+
+        sendKey(there, QEvent::KeyRelease, Qt::Key_Up);
+        EXPECT_EQ(w->heldKey(), -1);
+        EXPECT_FALSE(chain().preset().comp.enabled);
+        EXPECT_TRUE(overlay().isEmpty());
+        EXPECT_FALSE(w->keyAssignPanel->keyActive[0]);
+        if (auto* menu = qobject_cast<QMenu*>(there))
+            menu->close();
+        w->setFocus();
+    }
+}
+
+TEST_F(WindowKeys, HidingTheWindowReleasesAHeldKey)
+{
+    sendKey(w.get(), QEvent::KeyPress, Qt::Key_Up);
+    ASSERT_TRUE(chain().preset().comp.enabled);
+    w->hide();
+    EXPECT_EQ(w->heldKey(), -1);
+    EXPECT_FALSE(chain().preset().comp.enabled);
+}
+
 TEST_F(WindowKeys, LosingTheActivationReleasesAHeldKey)
 {
     sendKey(w.get(), QEvent::KeyPress, Qt::Key_Up);
@@ -254,6 +339,44 @@ TEST_F(WindowMenu, GermanShowsEnglishWindowTextsAndGermanBuiltInTexts)
         marked |= action->text() == QStringLiteral("✓  Deutsch");
     EXPECT_TRUE(marked);
     menu->close();
+}
+
+// Each name is indented with blanks, and the blanks take the font of the name's script:
+// whatever the fonts, every name that is not marked starts in one column.
+TEST_F(WindowMenu, LanguageNamesStartInOneColumn)
+{
+    setLanguage("ja");
+    QMenu* menu = open();
+    ASSERT_TRUE(menu);
+    QMenu* languages = menu->findChild<QMenu*>();
+    ASSERT_TRUE(languages);
+    languages->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(languages));
+    const QImage picture = languages->grab().toImage();
+    std::map<std::string, int> starts; // name -> first inked column of its row
+    for (QAction* action : languages->actions()) {
+        if (action->text().startsWith(QStringLiteral("✓")))
+            continue;
+        const QRect row = languages->actionGeometry(action);
+        const qreal ratio = picture.devicePixelRatio();
+        int first = -1;
+        for (int x = static_cast<int>(row.left() * ratio); x < static_cast<int>(row.right() * ratio) && first < 0; ++x) {
+            for (int y = static_cast<int>(row.top() * ratio); y < static_cast<int>(row.bottom() * ratio); ++y) {
+                if (qGray(picture.pixel(x, y)) < 160) {
+                    first = static_cast<int>(x / ratio);
+                    break;
+                }
+            }
+        }
+        starts[action->text().trimmed().toStdString()] = first;
+    }
+    languages->close();
+    menu->close();
+    ASSERT_EQ(starts.size(), 9u);
+    const int english = starts["English"];
+    ASSERT_GT(english, 0);
+    for (const auto& [name, x] : starts)
+        EXPECT_NEAR(x, english, 2) << name;
 }
 
 TEST_F(WindowMenu, TheViewSwitchShowsTheAdvancedControlsAtOnce)

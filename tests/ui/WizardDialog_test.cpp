@@ -3,16 +3,23 @@
 #include "WindowTestSupport.h"
 
 #include "diagnosis/RecommendedPreset.h"
+#include "diagnosis/WizardTips.h"
 #include "settings/PublishedState.h"
 #include "ui/Language.h"
 #include "ui/WindowRegistry.h"
 #include "support/Signals.h"
 #include "ui/HomePanel.h"
+#include "ui/WizardPanel.h"
+#include "ui/widgets/SpeechBubble.h"
 #include "ui/panels/EffectPanel.h"
+#include "ui/panels/SoundFxPanel.h"
 #include "ui/widgets/MeterFaderWidget.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -21,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace Kelvora;
@@ -375,6 +384,66 @@ TEST(WizardDialogDiagnosis, ARunWithoutEffectsKeepsTheChainOffUntilItEnds)
     w.onCancelClicked();
 }
 
+// Closing, Escape and the filter going all hide the window; a run hidden mid-way must not
+// keep the streamer's processing off with nothing on screen to end it.
+TEST(WizardDialogDiagnosis, HidingTheWindowEndsARunAsCancelDoes)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TestWindow&)> hide;
+        bool analysing; // hidden while the evaluation runs
+    };
+    const Case cases[] = {
+        {"close", [](TestWindow& w) { w.close(); }, false},
+        {"escape", [](TestWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }, false},
+        {"close while analysing", [](TestWindow& w) { w.close(); }, true},
+        {"detach", [](TestWindow& w) { w.detachFilter(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Instance instance;
+        TestWindow w(nullptr, instance.state);
+        w.show();
+        w.onStartDiagnosis();
+        if (c.analysing)
+            walkToAnalysis(w);
+        else
+            w.onMicTypeSelected(0);
+        ASSERT_FALSE(instance.state->effectChain.chainOn.load());
+        c.hide(w);
+        ASSERT_FALSE(w.isVisible());
+        EXPECT_TRUE(instance.state->effectChain.chainOn.load());
+        EXPECT_FALSE(w.isEvaluating());
+        EXPECT_EQ(w.wizardFlow().currentMode(), WizardMode::SelectMic); // reset, as Cancel leaves it
+        EXPECT_EQ(w.currentMainPage(), 0);
+        if (!w.isAttached())
+            continue;
+        // Opened again, it is the home tab, and a new run starts from its beginning.
+        w.show();
+        EXPECT_EQ(w.currentTab(), 0);
+        w.onStartDiagnosis();
+        EXPECT_FALSE(instance.state->effectChain.chainOn.load());
+        w.onCancelClicked();
+    }
+}
+
+// Noise learning hidden mid-way ends too, back on the tab it came from; the chain was
+// never switched off for it.
+TEST(WizardDialogDiagnosis, HidingTheWindowEndsNoiseLearning)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    w.show();
+    w.showMainPage(2);
+    w.onNoiseLearnRequested();
+    w.onStartClicked();
+    w.close();
+    EXPECT_EQ(w.currentMainPage(), 0);
+    EXPECT_EQ(w.currentTab(), 2);
+    EXPECT_TRUE(instance.state->effectChain.chainOn.load());
+    EXPECT_LE(w.publishedEffectPreset().ambientNoise.noiseProfile[0], -96.0f); // nothing learned
+}
+
 TEST(WizardDialogDiagnosis, ACancelWhileEvaluatingLeavesTheTaskItsOwnRecord)
 {
     Instance instance;
@@ -486,6 +555,112 @@ TEST(WizardDialogResults, ALanguageSwitchRebuildsExactlyWhatWasShown)
     EXPECT_TRUE(labelTexts(w.resultsContent).contains(QString::fromStdString(w.lastDiagnosis()->summaryEn)));
 }
 
+// A language without a translation of its own gets the English window throughout a run:
+// the wizard's title, bubble and tips, the results page and the home badge.
+TEST(WizardDialogResults, ARunInGermanIsEnglishThroughout)
+{
+    LanguageGuard restore;
+    setLanguage("de");
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    w.show(); // a hidden window leaves its pages alone
+    w.onStartDiagnosis();
+    w.tick(0.016);
+    EXPECT_EQ(w.wizardPanel->stepTitle->text(), QStringLiteral("Step 1 / Mic Type"));
+    EXPECT_TRUE(w.wizardPanel->bubble->label->text().startsWith(QStringLiteral("Effects were disabled")));
+    w.onMicTypeSelected(static_cast<int>(MicType::Dynamic));
+    w.tick(0.016);
+    EXPECT_EQ(w.wizardPanel->stepTitle->text(), QStringLiteral("Step 2 / Normal Voice"));
+    EXPECT_TRUE(w.wizardPanel->bubble->label->text().startsWith(QStringLiteral("Let me hear your voice")));
+    EXPECT_EQ(w.wizardPanel->tipsLabel->text(),
+              QStringLiteral("💡 TIPS\n") + QString::fromStdString(wizardTips(MicType::Dynamic, 1, true).front()));
+    w.onCancelClicked();
+
+    w.onStartDiagnosis();
+    walkToAnalysis(w);
+    collect(w);
+    ASSERT_TRUE(w.lastDiagnosis());
+    const QString summaryEn = QString::fromStdString(w.lastDiagnosis()->summaryEn);
+    EXPECT_TRUE(labelTexts(w.resultsContent).contains(summaryEn));
+    w.showMainPage(0);
+    w.tick(0.016);
+    EXPECT_TRUE(w.homePanel->statusBadge->text().startsWith(summaryEn + QStringLiteral(" — ")));
+}
+
+// Finish a run, start another and cancel it, then switch the language: the page still
+// shows the finished run's result, so it must follow the switch.
+TEST(WizardDialogResults, ALanguageSwitchAfterACancelledRunStillRebuildsThePage)
+{
+    LanguageGuard restore;
+    setLanguage("ja");
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    w.onStartDiagnosis();
+    walkToAnalysis(w);
+    collect(w);
+    ASSERT_TRUE(w.lastDiagnosis());
+    const QString summaryJa = QString::fromStdString(w.lastDiagnosis()->summary);
+    const QString summaryEn = QString::fromStdString(w.lastDiagnosis()->summaryEn);
+    ASSERT_NE(summaryJa, summaryEn);
+    ASSERT_TRUE(labelTexts(w.resultsContent).contains(summaryJa));
+
+    w.onStartDiagnosis();
+    w.onCancelClicked();
+    setLanguage("en");
+    w.retranslateUi();
+    EXPECT_TRUE(labelTexts(w.resultsContent).contains(summaryEn));
+    EXPECT_FALSE(labelTexts(w.resultsContent).contains(summaryJa));
+}
+
+namespace {
+
+bool hasJapanese(const QString& text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 0x3040 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF01 && u <= 0xFF60))
+            return true;
+    }
+    return false;
+}
+
+// Every text a user can read on the window's pages and editors.
+QStringList japaneseTextsOf(QWidget* root)
+{
+    QStringList out;
+    const auto check = [&](QObject* o, const QString& text) {
+        if (hasJapanese(text))
+            out << o->metaObject()->className() + QStringLiteral(": ") + text;
+    };
+    for (QLabel* label : root->findChildren<QLabel*>())
+        check(label, label->text());
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        check(button, button->text());
+    for (QGroupBox* group : root->findChildren<QGroupBox*>())
+        check(group, group->title());
+    return out;
+}
+
+} // namespace
+
+// The menu promises the English window for every language but Japanese: after the switch
+// no page, editor or advanced control keeps a Japanese text.
+TEST(WizardDialogLanguage, NoJapaneseTextIsLeftOutsideJapanese)
+{
+    LanguageGuard restore;
+    for (const char* code : {"en", "de"}) {
+        SCOPED_TRACE(code);
+        setLanguage("ja");
+        TestWindow w(nullptr, nullptr);
+        w.soundFxPanel->setEasyMode(false);
+        w.effectPanel->setEasyMode(false);
+        setLanguage(code);
+        w.retranslateUi();
+        const QStringList left = japaneseTextsOf(&w);
+        EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST(WizardDialogResults, CardsAndTheComparison)
 {
     LanguageGuard restore;
@@ -515,6 +690,80 @@ TEST(WizardDialogResults, CardsAndTheComparison)
     // The items without a partner (dynamics) have no comparison row.
     EXPECT_EQ(texts.count(QStringLiteral("📊 Dynamics: ")), 0);
     EXPECT_EQ(texts.count(QStringLiteral("🏚 Volume: ")), 1);
+}
+
+// Volume, clipping and noise are levels against full scale; distance, dynamics and pop are
+// differences between two levels.
+TEST(WizardDialogResults, EachCardValueCarriesItsUnit)
+{
+    LanguageGuard restore;
+    setLanguage("en");
+    TestWindow w(nullptr, nullptr);
+    const struct {
+        const char* key;
+        float value;
+        QString shown;
+    } cases[] = {
+        {"volume", -20.0f, QStringLiteral("-20.0 dBFS")},  {"clipping", -0.5f, QStringLiteral("-0.5 dBFS")},
+        {"noise", -62.0f, QStringLiteral("-62.0 dBFS")},   {"distance", 14.0f, QStringLiteral("14.0 dB")},
+        {"dynamics", 18.5f, QStringLiteral("18.5 dB")},    {"pop", 7.0f, QStringLiteral("7.0 dB")},
+    };
+    std::vector<std::pair<std::string, float>> values;
+    for (const auto& c : cases)
+        values.emplace_back(c.key, c.value);
+    w.buildResultsPage(resultWith(ItemStatus::OK, values), nullptr);
+    const QList<QWidget*> cards = w.resultsContent->findChildren<QWidget*>(QStringLiteral("adviceCard"));
+    ASSERT_EQ(cards.size(), 6);
+    for (const auto& c : cases) {
+        bool found = false;
+        for (QWidget* card : cards) {
+            const QStringList texts = labelTexts(card);
+            if (texts.contains(WizardDialog::diagnosisItemLabel(c.key))) {
+                found = true;
+                EXPECT_TRUE(texts.contains(c.shown)) << c.key << ": " << texts.join(QLatin1Char('|')).toStdString();
+            }
+        }
+        EXPECT_TRUE(found) << c.key;
+    }
+}
+
+namespace {
+
+double contrastOnWhite(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double l = 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    return 1.05 / (l + 0.05);
+}
+
+QColor styleColour(const QString& style)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("[^-]color:\\s*(#[0-9A-Fa-f]{6})")).match(style);
+    return m.hasMatch() ? QColor(m.captured(1)) : QColor();
+}
+
+} // namespace
+
+// A Caution card keeps its amber mark, but its title and status word are read on white.
+TEST(WizardDialogResults, ACautionCardsTitleIsReadableOnWhite)
+{
+    LanguageGuard restore;
+    setLanguage("en");
+    TestWindow w(nullptr, nullptr);
+    w.buildResultsPage(resultWith(ItemStatus::Caution, {{"noise", -50.0f}}), nullptr);
+    QWidget* card = w.resultsContent->findChild<QWidget*>(QStringLiteral("adviceCard"));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->styleSheet().contains(QStringLiteral("#FFD166")));
+    int checked = 0;
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        if (label->text() != WizardDialog::diagnosisItemLabel("noise") && label->text() != QStringLiteral("⚠ Caution"))
+            continue;
+        const QColor colour = styleColour(label->styleSheet());
+        ASSERT_TRUE(colour.isValid()) << label->styleSheet().toStdString();
+        EXPECT_GE(contrastOnWhite(colour), 4.5) << label->text().toStdString() << " " << colour.name().toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 TEST(WizardDialogResults, AnInvalidResultWithoutItemsShowsTheAllSetHeadline)

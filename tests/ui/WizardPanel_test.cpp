@@ -168,7 +168,8 @@ TEST_F(Wizard, StepTitlesFollowTheLanguage)
         {"ja", 5, QStringLiteral("ステップ 6 / 無音")},
         {"en", 8, QStringLiteral("Done")},
         {"ja", 8, QStringLiteral("完了")},
-        {"de", 3, QStringLiteral("ステップ 4 / 小さい声")}, // only "en" reads English
+        {"de", 3, QStringLiteral("Step 4 / Soft Voice")}, // every language but Japanese reads English
+        {"ru", 6, QStringLiteral("Diagnosis Result")},
         {"en", 9, QString()},
         {"ja", -1, QString()},
     };

@@ -106,11 +106,22 @@ const char* const kTransparentStyle = "background: transparent;";
 const char* const kBandSeparatorStyle = "QFrame { color: rgba(0,170,210,100); }";
 const char* const kHighCutSeparatorStyle = "QFrame { color: rgba(0,170,210,70); }";
 const char* const kLimiterSeparatorStyle = "QFrame { color: rgba(0,170,210,80); }";
-// The two noise filters' latency notes: Japanese, and the same in every language.
-const char* const kAmbientLatencyText =
-    "<span style='color:#007799;font-size:8pt;'>① レイテンシ: ~11ms</span>";
-const char* const kAiLatencyText =
-    "<span style='color:#007799;font-size:8pt;'>② レイテンシ: ~10ms</span>";
+// The two noise filters' latency notes. The labels are found again by name when the
+// language changes.
+struct LatencyNote {
+    const char* objectName;
+    const char* text; // English source, translated in the EffectPanel context
+};
+const LatencyNote kAmbientLatencyText = {"ambientLatencyNote",
+                                         QT_TRANSLATE_NOOP("Kelvora::EffectPanel", "① Latency: ~11ms")};
+const LatencyNote kAiLatencyText = {"aiLatencyNote", QT_TRANSLATE_NOOP("Kelvora::EffectPanel", "② Latency: ~10ms")};
+const char* const kLatencyNoteFormat = "<span style='color:#007799;font-size:8pt;'>%1</span>";
+
+QString latencyNoteHtml(const LatencyNote& note)
+{
+    return QString::fromLatin1(kLatencyNoteFormat)
+        .arg(QCoreApplication::translate("Kelvora::EffectPanel", note.text).toHtmlEscaped());
+}
 // The neural filter's "not here" note: dark amber on a pale card, readable over the stars.
 const char* const kNeuralNoteStyle =
     "QLabel { color: #8A3A00; background: rgba(255,240,220,235); border: 1px solid rgba(230,140,60,170);"
@@ -229,11 +240,12 @@ QCheckBox* headerOnCheck(CollapsibleSection* section, const QString& toolTip)
     return check;
 }
 
-QLabel* latencyLabel(const char* richText, QWidget* parent)
+QLabel* latencyLabel(const LatencyNote& note, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(note.objectName));
     label->setTextFormat(Qt::RichText);
-    label->setText(QString::fromUtf8(richText));
+    label->setText(latencyNoteHtml(note));
     label->setWordWrap(true);
     return label;
 }
@@ -1252,6 +1264,11 @@ void EffectPanel::retranslateUi()
     setBuiltinTexts(noiseModeButtons, kNoiseModeNameIds);
     setBuiltinTexts(eqPresetButtons, kEqNameIds);
     setBuiltinTexts(compPresetButtons, kCompNameIds);
+
+    for (const LatencyNote* note : {&kAmbientLatencyText, &kAiLatencyText}) {
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(note->objectName)))
+            label->setText(latencyNoteHtml(*note));
+    }
 }
 
 } // namespace Kelvora

@@ -441,6 +441,10 @@ void KeyAssignPanel::setTexts()
     nameEdit->setPlaceholderText(tr("e.g. Singing Mode"));
     if (selectedKey < 0)
         cardTitle->setText(tr("▼ Click a key to configure"));
+    else
+        cardTitle->setText(QStringLiteral("▼ ") + keyDisplayName(selectedKey) + tr(" settings"));
+    // A key without a name of its own is named in the window's language.
+    refreshHeader();
 }
 
 void KeyAssignPanel::loadEditor(int key)

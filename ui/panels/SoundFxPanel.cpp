@@ -309,9 +309,9 @@ void SoundFxPanel::buildUi()
 
         auto* typeRow = new QHBoxLayout;
         typeRow->setSpacing(12);
-        auto* typeLabel = new QLabel(u8("タイプ"), area);
-        typeLabel->setStyleSheet(u8(kTypeLabelStyle));
-        typeRow->addWidget(typeLabel);
+        modTypeLabel = new QLabel(u8("タイプ"), area);
+        modTypeLabel->setStyleSheet(u8(kTypeLabelStyle));
+        typeRow->addWidget(modTypeLabel);
         modTypeGroup = new QButtonGroup(this);
         const char* const typeNames[3] = {"コーラス", "フランジャー", "トレモロ"};
         for (int i = 0; i < 3; ++i) {
@@ -825,6 +825,7 @@ void SoundFxPanel::retranslateUi()
     modWetKnob->setToolTip(tr("Effect wet/dry ratio\n100% = full effect, 0% = original only. ~50% is usually "
                               "natural"));
 
+    modTypeLabel->setText(tr("Type"));
     modTypeButtons[0]->setText(tr("Chorus"));
     modTypeButtons[1]->setText(tr("Flanger"));
     modTypeButtons[2]->setText(tr("Tremolo"));

@@ -113,6 +113,7 @@ public:
     QCheckBox* modOn = nullptr;
     QButtonGroup* modTypeGroup = nullptr; // ids are ModType values
     std::array<QRadioButton*, 3> modTypeButtons{};
+    QLabel* modTypeLabel = nullptr;
     Knob* rateKnob = nullptr;
     Knob* depthKnob = nullptr;
     Knob* modFeedbackKnob = nullptr;
