@@ -2,6 +2,7 @@
 #include "ui/QtCompat.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QInputDialog>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,15 @@ namespace {
 constexpr double kLinearSweepPx = 500.0;
 constexpr double kLogSweepPx = 600.0;
 constexpr double kArcDegrees = 270.0;
+constexpr double kCornerRadius = 7.0;
+
+QFont captionFont()
+{
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    font.setWeight(QFont::Bold);
+    return font;
+}
 } // namespace
 
 Knob::Knob(QWidget* parent) : QWidget(parent)
@@ -51,7 +61,16 @@ void Knob::setRange(double min, double max)
 void Knob::setLabel(const QString& text)
 {
     label_ = text;
+    updateGeometry();
     update();
+}
+
+int Knob::captionWidth() const
+{
+    // The caption runs along the frame's top edge: clear of both rounded corners it reads
+    // whole and leaves the frame's border visible.
+    const double advance = QFontMetricsF(captionFont()).horizontalAdvance(label_);
+    return static_cast<int>(std::ceil(advance + 2.0 * kCornerRadius));
 }
 
 void Knob::setSuffix(const QString& text)
@@ -92,12 +111,12 @@ QString Knob::valueText() const
 
 QSize Knob::sizeHint() const
 {
-    return {64, 80};
+    return {std::max(64, captionWidth()), 80};
 }
 
 QSize Knob::minimumSizeHint() const
 {
-    return {56, 70};
+    return {std::max(56, captionWidth()), 70};
 }
 
 void Knob::mousePressEvent(QMouseEvent* event)
@@ -163,9 +182,7 @@ void Knob::paintEvent(QPaintEvent*)
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0, 0, w, h), 7, 7);
 
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    font.setWeight(QFont::Bold);
+    QFont font = captionFont();
     p.setFont(font);
     p.setPen(QColor(0x00, 0x66, 0x88));
     p.drawText(QRect(0, 0, w, 13), Qt::AlignCenter, label_);

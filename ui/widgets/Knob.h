@@ -35,8 +35,11 @@ public:
     // The text drawn under the knob: the value in fixed notation, then " suffix".
     QString valueText() const;
 
+    // 64 x 80, and wider when the caption needs it ("Formant A", "Attenuation").
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The width that shows the caption whole, clear of the frame's rounded corners.
+    int captionWidth() const;
 
 signals:
     void valueChanged(double value);
