@@ -648,9 +648,9 @@ TEST_F(EffectPanelTest, TheLearnedLabelFollowsTheProfileThePanelPublishes)
     };
     const Step steps[] = {
         {"a preset with a profile loaded", [&] { panel.setPreset(learned); }, true},
-        {"a mode selected keeps it", [&] { QTest::mouseClick(zero, Qt::LeftButton); }, true},
-        {"another mode keeps it", [&] { QTest::mouseClick(preserve, Qt::LeftButton); }, true},
-        {"the mode deselected drops it", [&] { QTest::mouseClick(preserve, Qt::LeftButton); }, false},
+        {"a mode selected keeps it", [&] { zero->click(); }, true},
+        {"another mode keeps it", [&] { preserve->click(); }, true},
+        {"the mode deselected drops it", [&] { preserve->click(); }, false},
         {"learned again", [&] { panel.setPreset(learned); }, true},
         {"the panel reset", [&] { panel.resetToDefaults(); }, false},
         {"learned once more", [&] { panel.setPreset(learned); }, true},
@@ -659,9 +659,8 @@ TEST_F(EffectPanelTest, TheLearnedLabelFollowsTheProfileThePanelPublishes)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        const bool has = std::any_of(panel.currentPreset().ambientNoise.noiseProfile.begin(),
-                                     panel.currentPreset().ambientNoise.noiseProfile.end(),
-                                     [](float db) { return db > -96.0f; });
+        const auto profile = panel.currentPreset().ambientNoise.noiseProfile;
+        const bool has = std::any_of(profile.begin(), profile.end(), [](float db) { return db > -96.0f; });
         ASSERT_EQ(has, step.learnedAfter);
         EXPECT_EQ(panel.profileStatusLabel->text(), step.learnedAfter ? learnedText : notLearnedText);
     }

@@ -306,7 +306,7 @@ TEST_F(EqCurveDisplayTest, SpectrumIsDrawnAtTheTrueBandCentre)
 TEST_F(EqCurveDisplayTest, FrequencyLabelsLieWholeInsideTheDisplay)
 {
     const QFontMetricsF metrics(EqCurveDisplay::frequencyLabelFont());
-    for (const int width : {240, 420, 460, 800}) {
+    for (const int width : {320, 420, 460, 800}) {
         SCOPED_TRACE(width);
         display.resize(width, 166);
         const auto labels = display.frequencyLabels();

@@ -267,8 +267,9 @@ TEST(Knob, GrowsToShowItsCaptionClearOfTheCorners)
         const double needed = metrics.horizontalAdvance(knob->label()) + 14.0;
         EXPECT_GE(knob->width(), needed);
         EXPECT_GE(knob->width(), 64);
-        if (needed <= 64)
+        if (needed <= 64) {
             EXPECT_EQ(knob->width(), 64);
+        }
         EXPECT_EQ(knob->height(), 80);
     }
     // A caption changed later (a language switch) resizes the knob with it.

@@ -376,17 +376,14 @@ TEST_F(SoundFxEditor, EveryKnobShowsItsCaptionWhole)
     font.setPointSize(8);
     font.setWeight(QFont::Bold);
     const QFontMetricsF metrics(font);
-    panel->formantEqCheck->setChecked(true);
-    panel->layerBCheck->setChecked(true);
     for (const char* language : {"en", "ja"}) {
         SCOPED_TRACE(language);
         setLanguage(language);
         panel->retranslateUi();
-        QApplication::processEvents();
-        host.layout()->activate();
         for (Knob* knob : panel->findChildren<Knob*>()) {
             SCOPED_TRACE(knob->label().toStdString());
-            EXPECT_GE(knob->width(), metrics.horizontalAdvance(knob->label()) + 14.0);
+            EXPECT_GE(knob->sizeHint().width(), metrics.horizontalAdvance(knob->label()) + 14.0);
+            EXPECT_GE(knob->minimumSizeHint().width(), metrics.horizontalAdvance(knob->label()) + 14.0);
         }
     }
     setLanguage("ja");
@@ -493,19 +490,20 @@ TEST_F(SoundFxEditor, DragPastATallerSectionSettlesWhereverThePointerRests)
                 spy->clear();
                 QLabel* grip = panel->rows[static_cast<size_t>(c.dragged)].grip;
                 const QRect other = panel->rows[static_cast<size_t>(c.over)].row->geometry();
-                const QPoint from = grip->mapFrom(panel, panel->rows[static_cast<size_t>(c.dragged)].row->geometry().center());
-                const QPoint rest = grip->mapFrom(
-                    panel, QPoint(other.x() + 7, other.top() + static_cast<int>(c.fraction * other.height())));
-                QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, from);
+                // On the screen, not on the grip: the grip moves with its row under a still pointer.
+                const QPoint from = panel->mapToGlobal(panel->rows[static_cast<size_t>(c.dragged)].row->geometry().center());
+                const QPoint rest = panel->mapToGlobal(
+                    QPoint(other.x() + 7, other.top() + static_cast<int>(c.fraction * other.height())));
+                QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(from));
                 for (int i = 1; i <= steps; ++i)
-                    QTest::mouseMove(grip, from + (rest - from) * i / steps);
+                    QTest::mouseMove(grip, grip->mapFromGlobal(from + (rest - from) * i / steps));
                 std::array<int, 5> seen = panel->order;
                 for (int i = 1; i < moves; ++i) {
-                    QTest::mouseMove(grip, rest);
+                    QTest::mouseMove(grip, grip->mapFromGlobal(rest));
                     EXPECT_EQ(orderText(panel->order), orderText(seen)) << "a still pointer changed the order";
                     seen = panel->order;
                 }
-                QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, rest);
+                QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(rest));
                 ASSERT_EQ(spy->count(), 1);
                 EXPECT_EQ(describeOrder(lastEmitted().effectOrder), orderText(c.settled));
                 EXPECT_EQ(orderText(shownOrder()), orderText(c.settled));

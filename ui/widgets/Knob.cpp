@@ -61,16 +61,13 @@ void Knob::setRange(double min, double max)
 void Knob::setLabel(const QString& text)
 {
     label_ = text;
+    // The caption runs along the frame's top edge: clear of both rounded corners it reads
+    // whole and leaves the frame's border visible. Measured here, once per caption, not
+    // at every layout pass.
+    const double advance = QFontMetricsF(captionFont()).horizontalAdvance(label_);
+    captionWidth_ = static_cast<int>(std::ceil(advance + 2.0 * kCornerRadius));
     updateGeometry();
     update();
-}
-
-int Knob::captionWidth() const
-{
-    // The caption runs along the frame's top edge: clear of both rounded corners it reads
-    // whole and leaves the frame's border visible.
-    const double advance = QFontMetricsF(captionFont()).horizontalAdvance(label_);
-    return static_cast<int>(std::ceil(advance + 2.0 * kCornerRadius));
 }
 
 void Knob::setSuffix(const QString& text)
@@ -111,12 +108,12 @@ QString Knob::valueText() const
 
 QSize Knob::sizeHint() const
 {
-    return {std::max(64, captionWidth()), 80};
+    return {std::max(64, captionWidth_), 80};
 }
 
 QSize Knob::minimumSizeHint() const
 {
-    return {std::max(56, captionWidth()), 70};
+    return {std::max(56, captionWidth_), 70};
 }
 
 void Knob::mousePressEvent(QMouseEvent* event)

@@ -39,7 +39,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // The width that shows the caption whole, clear of the frame's rounded corners.
-    int captionWidth() const;
+    int captionWidth() const { return captionWidth_; }
 
 signals:
     void valueChanged(double value);
@@ -60,6 +60,7 @@ private:
     double value_ = 0.5;
     int decimals_ = 1;
     QString label_;
+    int captionWidth_ = 0;
     QString suffix_;
     bool logScale_ = false;
     bool dragging_ = false;
