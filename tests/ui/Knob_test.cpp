@@ -240,9 +240,9 @@ TEST_F(KnobFixture, ValueArcAppearsOnlyAboveHalfADegree)
 }
 
 // A caption runs along the frame's top edge; one as wide as the frame ("Formant A",
-// "Attenuation") covers the border and the rounded corners. The knob grows to keep it
-// clear of both, and a short caption keeps the usual 64 pixels.
-TEST(Knob, GrowsToShowItsCaptionClearOfTheCorners)
+// "Attenuation") runs into the frame's sides. The knob grows to keep it
+// clear of them, and a short caption keeps the usual 64 pixels.
+TEST(Knob, GrowsToShowItsCaptionWholeInsideTheFrame)
 {
     QFont font = QApplication::font();
     font.setPointSize(8);
@@ -264,7 +264,7 @@ TEST(Knob, GrowsToShowItsCaptionClearOfTheCorners)
     layout->activate();
     for (Knob* knob : knobs) {
         SCOPED_TRACE(knob->label().toStdString());
-        const double needed = metrics.horizontalAdvance(knob->label()) + 14.0;
+        const double needed = metrics.horizontalAdvance(knob->label()) + 8.0;
         EXPECT_GE(knob->width(), needed);
         EXPECT_GE(knob->width(), 64);
         if (needed <= 64) {
@@ -276,5 +276,5 @@ TEST(Knob, GrowsToShowItsCaptionClearOfTheCorners)
     Knob* first = knobs.front();
     first->setLabel(QStringLiteral("Formant A"));
     layout->activate();
-    EXPECT_GE(first->width(), metrics.horizontalAdvance(QStringLiteral("Formant A")) + 14.0);
+    EXPECT_GE(first->width(), metrics.horizontalAdvance(QStringLiteral("Formant A")) + 8.0);
 }

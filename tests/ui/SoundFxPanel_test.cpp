@@ -369,7 +369,7 @@ TEST_F(SoundFxEditor, ConstructionTextsAreTheJapaneseTranslations)
 }
 
 // "Formant A", "Formant B" and "Feedback" are as wide as a knob's frame in English: every
-// caption, in both languages, must stand whole inside its knob, clear of the corners.
+// caption, in both languages, must stand whole inside its knob, clear of the frame's sides.
 TEST_F(SoundFxEditor, EveryKnobShowsItsCaptionWhole)
 {
     QFont font = QApplication::font();
@@ -382,8 +382,8 @@ TEST_F(SoundFxEditor, EveryKnobShowsItsCaptionWhole)
         panel->retranslateUi();
         for (Knob* knob : panel->findChildren<Knob*>()) {
             SCOPED_TRACE(knob->label().toStdString());
-            EXPECT_GE(knob->sizeHint().width(), metrics.horizontalAdvance(knob->label()) + 14.0);
-            EXPECT_GE(knob->minimumSizeHint().width(), metrics.horizontalAdvance(knob->label()) + 14.0);
+            EXPECT_GE(knob->sizeHint().width(), metrics.horizontalAdvance(knob->label()) + 8.0);
+            EXPECT_GE(knob->minimumSizeHint().width(), metrics.horizontalAdvance(knob->label()) + 8.0);
         }
     }
     setLanguage("ja");

@@ -20,7 +20,9 @@ namespace {
 constexpr double kLinearSweepPx = 500.0;
 constexpr double kLogSweepPx = 600.0;
 constexpr double kArcDegrees = 270.0;
-constexpr double kCornerRadius = 7.0;
+// Room either side of a caption: at the height of its letters the frame's rounded corner
+// has curved in by under two pixels, so four keep the letters off the border.
+constexpr double kCaptionSideRoom = 4.0;
 
 QFont captionFont()
 {
@@ -61,11 +63,11 @@ void Knob::setRange(double min, double max)
 void Knob::setLabel(const QString& text)
 {
     label_ = text;
-    // The caption runs along the frame's top edge: clear of both rounded corners it reads
-    // whole and leaves the frame's border visible. Measured here, once per caption, not
-    // at every layout pass.
+    // The caption runs along the frame's top edge: a knob at least this wide shows it whole
+    // and keeps the frame's sides visible. Measured here, once per caption, not at every
+    // layout pass.
     const double advance = QFontMetricsF(captionFont()).horizontalAdvance(label_);
-    captionWidth_ = static_cast<int>(std::ceil(advance + 2.0 * kCornerRadius));
+    captionWidth_ = static_cast<int>(std::ceil(advance + 2.0 * kCaptionSideRoom));
     updateGeometry();
     update();
 }

@@ -38,7 +38,7 @@ public:
     // 64 x 80, and wider when the caption needs it ("Formant A", "Attenuation").
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // The width that shows the caption whole, clear of the frame's rounded corners.
+    // The width that shows the caption whole, clear of the frame's sides.
     int captionWidth() const { return captionWidth_; }
 
 signals:
