@@ -6,6 +6,7 @@
 // guards its own inputs at the point of use.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -167,6 +168,28 @@ struct SoundFxPreset {
     ModSettings mod;
     std::array<int32_t, 5> effectOrder{0, 1, 2, 3, 4};
 };
+
+// A stored order can repeat ids, miss some or hold ids of no effect (the settings file does
+// not check it, and older or hand-edited files carry such orders). The editor and the chain
+// both play it through this, so what runs is what the editor shows: each valid id keeps its
+// first place, the missing ones follow in ascending order, and every effect runs once.
+constexpr std::array<int32_t, 5> repairedEffectOrder(const std::array<int32_t, 5>& given) noexcept
+{
+    std::array<int32_t, 5> out{};
+    std::array<bool, 5> placed{};
+    size_t n = 0;
+    for (const int32_t id : given) {
+        if (id >= 0 && id < 5 && !placed[static_cast<size_t>(id)]) {
+            placed[static_cast<size_t>(id)] = true;
+            out[n++] = id;
+        }
+    }
+    for (int32_t id = 0; id < 5; ++id) {
+        if (!placed[static_cast<size_t>(id)])
+            out[n++] = id;
+    }
+    return out;
+}
 
 // Whether the sound-effects chain has anything to run.
 inline bool hasEffectOn(const SoundFxPreset& p) noexcept

@@ -57,7 +57,11 @@ void SoundFxChain::prepare(double sampleRate, uint32_t /*maxBlockFrames*/)
 
 void SoundFxChain::applyPreset(const SoundFxPreset& preset)
 {
-    handoff_.publish(preset);
+    // Repaired here, on the GUI thread, as the editor repairs it: a damaged stored order
+    // would otherwise run one effect several times and another never, unlike what is shown.
+    SoundFxPreset repaired = preset;
+    repaired.effectOrder = repairedEffectOrder(preset.effectOrder);
+    handoff_.publish(repaired);
     // Retuned here, on the GUI thread: SoundTouch allocates whenever its pitch changes.
     pitch_.setPitches(preset.pitch.semitonesA, preset.pitch.semitonesB);
 }

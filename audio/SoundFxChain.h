@@ -32,7 +32,8 @@ public:
     void prepare(double sampleRate, uint32_t maxBlockFrames);
     // Audio thread, once per block.
     void process(float* const* planes, int planeCount, int frames) noexcept;
-    // GUI thread. Never touches `fxOn`: switching the effects is the window's alone.
+    // GUI thread. Publishes the preset with its effect order repaired as the editor shows
+    // it. Never touches `fxOn`: switching the effects is the window's alone.
     void applyPreset(const SoundFxPreset& preset);
     // GUI thread: the preset most recently published.
     SoundFxPreset preset() const;

@@ -177,8 +177,42 @@ TEST(SoundFxChain, OrderEntriesOutsideTheEffectsAreSkipped)
     const auto normal = runOrder({0, 1, 2, 3, 4});
     EXPECT_EQ(runOrder({7, -1, 3, 99, 5}).data, normal.data);
     EXPECT_EQ(runOrder({-2147483647 - 1, 2147483647, 3, 5, 6}).data, normal.data);
-    // An id that stands twice runs its effect twice.
-    EXPECT_NE(runOrder({3, 3, 9, 9, 9}).data, normal.data);
+    // An id that stands twice still runs its effect once.
+    EXPECT_EQ(runOrder({3, 3, 9, 9, 9}).data, normal.data);
+}
+
+// A hand-edited or older file can store any five numbers; the editor shows them repaired,
+// and the chain must play exactly that: every effect once, in the shown order.
+TEST(SoundFxChain, DamagedStoredOrderPlaysEachEffectOnceInTheRepairedOrder)
+{
+    struct Case {
+        std::array<int32_t, 5> stored;
+        std::array<int32_t, 5> shown;
+    };
+    const Case cases[] = {
+        {{4, 4, 4, 4, 4}, {4, 0, 1, 2, 3}},
+        {{-3, 99, 1, 1, 0}, {1, 0, 2, 3, 4}},
+        {{3, 3, 9, 9, 9}, {3, 0, 1, 2, 4}},
+    };
+    const Planes input = stereo(sine(330.0, 0.4, 9600), whiteNoise(0.1, 9600, 5));
+    const auto play = [&](std::array<int32_t, 5> order, std::array<int32_t, 5>* published) {
+        auto chain = makeChain();
+        SoundFxPreset p = everyEffectOn();
+        p.effectOrder = order;
+        chain->applyPreset(p);
+        if (published)
+            *published = chain->preset().effectOrder;
+        Planes sig = input;
+        run(*chain, sig);
+        return sig;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.stored));
+        std::array<int32_t, 5> published{};
+        const Planes stored = play(c.stored, &published);
+        EXPECT_EQ(published, c.shown);
+        EXPECT_EQ(stored.data, play(c.shown, nullptr).data);
+    }
 }
 
 TEST(SoundFxChain, PublishingNeverTouchesTheSwitch)

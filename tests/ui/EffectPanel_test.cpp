@@ -584,8 +584,6 @@ TEST_F(EffectPanelTest, NoiseModesEmitTwiceAndADeselectDropsTheLearnedProfile)
     learned.gate = {true, -45.0f, 20.0f, 200.0f, 400.0f, -60.0f};
     learned.aiNoise = {false, 30.0f, 0.5f};
     panel.setPreset(learned);
-    panel.setNoiseProfileStatus(true);
-    const QString learnedText = panel.profileStatusLabel->text();
     QPushButton* zero = panel.noiseModeButtons[EffectPanel::ZeroTolerance];
     QPushButton* preserve = panel.noiseModeButtons[EffectPanel::PreserveDetails];
 
@@ -628,8 +626,44 @@ TEST_F(EffectPanelTest, NoiseModesEmitTwiceAndADeselectDropsTheLearnedProfile)
         EXPECT_EQ(selection(panel.noiseModeButtons), steps[i].selected);
     }
     EXPECT_EQ(panel.currentPreset().ambientNoise.noiseProfile[0], -96.0f);
-    // Only the window says whether a profile was learned.
-    EXPECT_EQ(panel.profileStatusLabel->text(), learnedText);
+}
+
+// The label tells whether the chain has a learned profile, whichever way the panel's
+// preset last changed: a mode, a deselect, a reset or a loaded preset.
+TEST_F(EffectPanelTest, TheLearnedLabelFollowsTheProfileThePanelPublishes)
+{
+    const QString learnedText = EffectPanel::tr("✅ Learned");
+    const QString notLearnedText = EffectPanel::tr("⬜ Not learned");
+    EffectPreset learned;
+    learned.ambientNoise.enabled = true;
+    learned.ambientNoise.noiseProfile.fill(-96.0f);
+    learned.ambientNoise.noiseProfile[40] = -72.0f; // a room quiet in the lowest band
+    QPushButton* zero = panel.noiseModeButtons[EffectPanel::ZeroTolerance];
+    QPushButton* preserve = panel.noiseModeButtons[EffectPanel::PreserveDetails];
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool learnedAfter;
+    };
+    const Step steps[] = {
+        {"a preset with a profile loaded", [&] { panel.setPreset(learned); }, true},
+        {"a mode selected keeps it", [&] { zero->click(); }, true},
+        {"another mode keeps it", [&] { preserve->click(); }, true},
+        {"the mode deselected drops it", [&] { preserve->click(); }, false},
+        {"learned again", [&] { panel.setPreset(learned); }, true},
+        {"the panel reset", [&] { panel.resetToDefaults(); }, false},
+        {"learned once more", [&] { panel.setPreset(learned); }, true},
+        {"a preset without a profile loaded", [&] { panel.setPreset(EffectPreset{}); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const auto profile = panel.currentPreset().ambientNoise.noiseProfile;
+        const bool has = std::any_of(profile.begin(), profile.end(), [](float db) { return db > -96.0f; });
+        ASSERT_EQ(has, step.learnedAfter);
+        EXPECT_EQ(panel.profileStatusLabel->text(), step.learnedAfter ? learnedText : notLearnedText);
+    }
 }
 
 // --- views and texts ---------------------------------------------------------------------
@@ -762,7 +796,7 @@ TEST_F(EffectPanelTexts, LearnedStatusSurvivesALanguageSwitch)
     setLanguage("en");
     panel.retranslateUi();
     EXPECT_EQ(panel.profileStatusLabel->text(), QStringLiteral("⬜ Not learned"));
-    EXPECT_TRUE(panel.profileStatusLabel->styleSheet().contains(QLatin1String("#888")));
+    EXPECT_FALSE(panel.profileStatusLabel->styleSheet().contains(QLatin1String("007799")));
 }
 
 // --- a neural filter that cannot run here -------------------------------------------------

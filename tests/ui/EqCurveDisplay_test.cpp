@@ -3,6 +3,7 @@
 #include "ui/widgets/CompressorDisplay.h"
 #include "ui/widgets/EqCurveDisplay.h"
 
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <cmath>
@@ -297,6 +298,37 @@ TEST_F(EqCurveDisplayTest, SpectrumIsDrawnAtTheTrueBandCentre)
         ref.resize(static_cast<int>(kW), 166);
         ref.setSampleRate(rate);
         EXPECT_NEAR(peakColumn(rate, 40), ref.xOfHz(ref.bandCentreHz(40)), 3.0) << rate;
+    }
+}
+
+// Both editors show the display at their own widths; at every one the labels at the plot's
+// two ends must read whole, not "0" for 50 Hz and "20" for 20 kHz.
+TEST_F(EqCurveDisplayTest, FrequencyLabelsLieWholeInsideTheDisplay)
+{
+    const QFontMetricsF metrics(EqCurveDisplay::frequencyLabelFont());
+    for (const int width : {320, 420, 460, 800}) {
+        SCOPED_TRACE(width);
+        display.resize(width, 166);
+        const auto labels = display.frequencyLabels();
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front().text, QStringLiteral("50"));
+        EXPECT_EQ(labels.back().text, QStringLiteral("20k"));
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const auto& l = labels[i];
+            SCOPED_TRACE(l.text.toStdString());
+            EXPECT_GE(l.box.left(), 0.0);
+            EXPECT_LE(l.box.right(), width);
+            EXPECT_GE(l.box.width(), metrics.horizontalAdvance(l.text));
+            EXPECT_GE(l.box.top(), display.plotHeight());
+            EXPECT_LE(l.box.bottom(), 166.0);
+            if (i > 0) {
+                EXPECT_LE(labels[i - 1].box.right(), l.box.left()) << "overlaps " << labels[i - 1].text.toStdString();
+            }
+            // Away from the ends a label stays centred on its grid line.
+            if (l.x - l.box.width() / 2 >= 0 && l.x + l.box.width() / 2 <= width) {
+                EXPECT_NEAR(l.box.center().x(), l.x, 1e-9);
+            }
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "ui/widgets/Knob.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace Kelvora;
@@ -233,4 +237,44 @@ TEST_F(KnobFixture, ValueArcAppearsOnlyAboveHalfADegree)
     const QColor atMiddle = paint(&knob).pixelColor(onArc);
     EXPECT_NE(atMiddle, atMinimum);
     EXPECT_LT(atMiddle.red(), atMinimum.red()); // the deep blue value arc over the pale track
+}
+
+// A caption runs along the frame's top edge; one as wide as the frame ("Formant A",
+// "Attenuation") runs into the frame's sides. The knob grows to keep it
+// clear of them, and a short caption keeps the usual 64 pixels.
+TEST(Knob, GrowsToShowItsCaptionWholeInsideTheFrame)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    font.setWeight(QFont::Bold);
+    const QFontMetricsF metrics(font);
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    std::vector<Knob*> knobs;
+    const char* const captions[] = {"Q1", "Pitch A", "Formant A", "Feedback", "Attenuation",
+                                    "フォルマントA", "ダッキング"};
+    for (const char* caption : captions) {
+        auto* knob = new Knob(&host);
+        knob->setLabel(QString::fromUtf8(caption));
+        layout->addWidget(knob);
+        knobs.push_back(knob);
+    }
+    layout->addStretch();
+    host.resize(1200, 120);
+    layout->activate();
+    for (Knob* knob : knobs) {
+        SCOPED_TRACE(knob->label().toStdString());
+        const double needed = metrics.horizontalAdvance(knob->label()) + 8.0;
+        EXPECT_GE(knob->width(), needed);
+        EXPECT_GE(knob->width(), 64);
+        if (needed <= 64) {
+            EXPECT_EQ(knob->width(), 64);
+        }
+        EXPECT_EQ(knob->height(), 80);
+    }
+    // A caption changed later (a language switch) resizes the knob with it.
+    Knob* first = knobs.front();
+    first->setLabel(QStringLiteral("Formant A"));
+    layout->activate();
+    EXPECT_GE(first->width(), metrics.horizontalAdvance(QStringLiteral("Formant A")) + 8.0);
 }

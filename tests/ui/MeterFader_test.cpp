@@ -176,3 +176,33 @@ TEST_F(InStrip, HandleGrowsWhenHoveredAndMoreWhileDragging)
     EXPECT_NE(hovered, dragging);
     EXPECT_EQ(paint(&strip), idle);
 }
+
+// The home and wizard pages' level strip rests its fader at 0 dB on the right edge, where
+// the gain readout stands; the meter panels' faders can be dragged there. The handle at its
+// widest (dragged, with its glow) must leave the readout's text whole.
+TEST(MeterFaderWidget, TheHandleNeverCoversTheGainReadout)
+{
+    struct Case {
+        float minDb, maxDb;
+        int width;
+    };
+    const Case cases[] = {{-60.0f, 0.0f, 200}, {-60.0f, 0.0f, 460}, {-12.0f, 24.0f, 220}, {-12.0f, 12.0f, 361}};
+    for (const Case& c : cases) {
+        MeterFaderWidget strip(c.minDb, c.maxDb);
+        strip.resize(c.width, 34);
+        for (float gain = c.minDb; gain <= c.maxDb; gain += 0.5f) {
+            SCOPED_TRACE(::testing::Message() << c.minDb << ".." << c.maxDb << " at " << c.width << " px, gain " << gain);
+            strip.setGain(gain);
+            const QRectF text = strip.gainReadoutRect();
+            const double hx = strip.xOfGain(gain);
+            EXPECT_GE(text.left(), 0.0);
+            EXPECT_LE(text.right(), c.width);
+            EXPECT_TRUE(text.right() <= hx - MeterFaderWidget::kHandleReach
+                        || text.left() >= hx + MeterFaderWidget::kHandleReach)
+                << "text " << text.left() << ".." << text.right() << ", handle at " << hx;
+        }
+        // Away from the handle the readout keeps its place at the right end.
+        strip.setGain(c.minDb);
+        EXPECT_NEAR(strip.gainReadoutRect().right(), c.width - 2, 1e-9);
+    }
+}

@@ -11,8 +11,10 @@
 #include "ui/widgets/EqCurveDisplay.h"
 #include "ui/widgets/Knob.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -366,6 +368,27 @@ TEST_F(SoundFxEditor, ConstructionTextsAreTheJapaneseTranslations)
     setLanguage("ja");
 }
 
+// "Formant A", "Formant B" and "Feedback" are as wide as a knob's frame in English: every
+// caption, in both languages, must stand whole inside its knob, clear of the frame's sides.
+TEST_F(SoundFxEditor, EveryKnobShowsItsCaptionWhole)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    font.setWeight(QFont::Bold);
+    const QFontMetricsF metrics(font);
+    for (const char* language : {"en", "ja"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        panel->retranslateUi();
+        for (Knob* knob : panel->findChildren<Knob*>()) {
+            SCOPED_TRACE(knob->label().toStdString());
+            EXPECT_GE(knob->sizeHint().width(), metrics.horizontalAdvance(knob->label()) + 8.0);
+            EXPECT_GE(knob->minimumSizeHint().width(), metrics.horizontalAdvance(knob->label()) + 8.0);
+        }
+    }
+    setLanguage("ja");
+}
+
 TEST_F(SoundFxEditor, DragUnderTheThresholdMovesNothingAndPublishesOnceAtRelease)
 {
     QLabel* grip = panel->rows[0].grip;
@@ -380,11 +403,13 @@ TEST_F(SoundFxEditor, DragUnderTheThresholdMovesNothingAndPublishesOnceAtRelease
     EXPECT_EQ(describeOrder(lastEmitted().effectOrder), orderText({0, 1, 2, 3, 4}));
     EXPECT_EQ(panel->dragIndex, -1);
 
-    // One pixel further is a drag, and the same place now swaps.
+    // One pixel further is a drag; the next row trades places only past its middle.
     spy->clear();
     QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(grip, start + QPoint(0, 7));
     EXPECT_TRUE(panel->dragActive);
+    EXPECT_EQ(orderText(panel->order), orderText({0, 1, 2, 3, 4}));
+    QTest::mouseMove(grip, onRowAt(grip, 1, 2));
     EXPECT_EQ(orderText(panel->order), orderText({1, 0, 2, 3, 4}));
     EXPECT_EQ(spy->count(), 0);
     QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 7));
@@ -392,20 +417,27 @@ TEST_F(SoundFxEditor, DragUnderTheThresholdMovesNothingAndPublishesOnceAtRelease
     EXPECT_EQ(describeOrder(lastEmitted().effectOrder), orderText({1, 0, 2, 3, 4}));
 }
 
-TEST_F(SoundFxEditor, DragTwoRowsDownSwapsThoseTwoAndKeepsTheMouseForMore)
+TEST_F(SoundFxEditor, DragCarriesTheSectionPastEveryRowWhoseMiddleThePointerCrossed)
 {
     QLabel* grip = panel->rows[0].grip;
     QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, QPoint(7, 10));
-    QTest::mouseMove(grip, onRowAt(grip, 2));
-    EXPECT_EQ(orderText(panel->order), orderText({2, 1, 0, 3, 4}));
-    EXPECT_EQ(orderText(shownOrder()), orderText({2, 1, 0, 3, 4}));
+    // One jump past the middle of the row two places down: the section moves below both
+    // rows, which each move up one place.
+    QTest::mouseMove(grip, onRowAt(grip, 2, 2));
+    EXPECT_EQ(orderText(panel->order), orderText({1, 2, 0, 3, 4}));
+    EXPECT_EQ(orderText(shownOrder()), orderText({1, 2, 0, 3, 4}));
 
-    // Moving on inside its own new place changes nothing; two rows further swaps again.
+    // Moving on inside its own new place changes nothing; further down moves it on.
     QTest::mouseMove(grip, onRowAt(grip, 2, 5));
-    EXPECT_EQ(orderText(panel->order), orderText({2, 1, 0, 3, 4}));
-    QTest::mouseMove(grip, onRowAt(grip, 4));
-    EXPECT_EQ(orderText(panel->order), orderText({2, 1, 4, 3, 0}));
-    EXPECT_EQ(orderText(shownOrder()), orderText({2, 1, 4, 3, 0}));
+    EXPECT_EQ(orderText(panel->order), orderText({1, 2, 0, 3, 4}));
+    QTest::mouseMove(grip, onRowAt(grip, 4, 2));
+    EXPECT_EQ(orderText(panel->order), orderText({1, 2, 3, 4, 0}));
+    EXPECT_EQ(orderText(shownOrder()), orderText({1, 2, 3, 4, 0}));
+    // Back up above the middle of the row that was first.
+    QTest::mouseMove(grip, onRowAt(grip, 0, -2));
+    EXPECT_EQ(orderText(panel->order), orderText({0, 1, 2, 3, 4}));
+    QTest::mouseMove(grip, onRowAt(grip, 3, 2));
+    EXPECT_EQ(orderText(panel->order), orderText({1, 2, 3, 0, 4}));
     EXPECT_EQ(spy->count(), 0);
 
     // A release on another grip is not the end of this drag.
@@ -413,10 +445,71 @@ TEST_F(SoundFxEditor, DragTwoRowsDownSwapsThoseTwoAndKeepsTheMouseForMore)
     EXPECT_EQ(spy->count(), 0);
     EXPECT_EQ(panel->dragIndex, 0);
 
-    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, onRowAt(grip, 4));
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, onRowAt(grip, 3));
     ASSERT_EQ(spy->count(), 1);
-    EXPECT_EQ(describeOrder(lastEmitted().effectOrder), orderText({2, 1, 4, 3, 0}));
-    EXPECT_EQ(describeOrder(panel->currentPreset().effectOrder), orderText({2, 1, 4, 3, 0}));
+    EXPECT_EQ(describeOrder(lastEmitted().effectOrder), orderText({1, 2, 3, 0, 4}));
+    EXPECT_EQ(describeOrder(panel->currentPreset().effectOrder), orderText({1, 2, 3, 0, 4}));
+}
+
+// The pitch section with its formant equaliser open is over three times as tall as the
+// radio's. A trade of places must leave the pointer on the dragged row's side of the other
+// row's middle, or the next move trades back and the order at release depends on how many
+// move events arrived.
+TEST_F(SoundFxEditor, DragPastATallerSectionSettlesWhereverThePointerRests)
+{
+    host.resize(600, 2400);
+    ASSERT_TRUE(panel->pitchSection->isExpanded());
+    panel->formantEqCheck->setChecked(true);
+    SoundFxPreset p = panel->currentPreset();
+    p.effectOrder = {0, 2, 1, 3, 4}; // radio right under pitch
+    panel->setPreset(p);
+    QApplication::processEvents();
+    const int pitchHeight = panel->rows[0].row->height();
+    const int radioHeight = panel->rows[2].row->height();
+    ASSERT_GT(pitchHeight, 2 * radioHeight);
+
+    struct Case {
+        const char* what;
+        int dragged;            // effect id whose grip is dragged
+        int over;               // effect id of the taller or shorter row it goes past
+        double fraction;        // where the pointer rests, as a share of the other row's height
+        std::array<int, 5> settled;
+    };
+    const Case cases[] = {
+        {"radio up past the pitch's middle", 2, 0, 0.4, {2, 0, 1, 3, 4}},
+        {"radio up, not yet at the pitch's middle", 2, 0, 0.6, {0, 2, 1, 3, 4}},
+        {"pitch down past the radio's middle", 0, 2, 0.6, {2, 0, 1, 3, 4}},
+        {"pitch down, not yet at the radio's middle", 0, 2, 0.4, {0, 2, 1, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        for (const int moves : {1, 2, 3, 6}) {
+            for (const int steps : {1, 12}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(steps) + " steps, "
+                             + std::to_string(moves) + " moves at rest");
+                panel->setPreset(p);
+                spy->clear();
+                QLabel* grip = panel->rows[static_cast<size_t>(c.dragged)].grip;
+                const QRect other = panel->rows[static_cast<size_t>(c.over)].row->geometry();
+                // On the screen, not on the grip: the grip moves with its row under a still pointer.
+                const QPoint from = panel->mapToGlobal(panel->rows[static_cast<size_t>(c.dragged)].row->geometry().center());
+                const QPoint rest = panel->mapToGlobal(
+                    QPoint(other.x() + 7, other.top() + static_cast<int>(c.fraction * other.height())));
+                QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(from));
+                for (int i = 1; i <= steps; ++i)
+                    QTest::mouseMove(grip, grip->mapFromGlobal(from + (rest - from) * i / steps));
+                std::array<int, 5> seen = panel->order;
+                for (int i = 1; i < moves; ++i) {
+                    QTest::mouseMove(grip, grip->mapFromGlobal(rest));
+                    EXPECT_EQ(orderText(panel->order), orderText(seen)) << "a still pointer changed the order";
+                    seen = panel->order;
+                }
+                QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(rest));
+                ASSERT_EQ(spy->count(), 1);
+                EXPECT_EQ(describeOrder(lastEmitted().effectOrder), orderText(c.settled));
+                EXPECT_EQ(orderText(shownOrder()), orderText(c.settled));
+            }
+        }
+    }
 }
 
 TEST_F(SoundFxEditor, OnlyTheLeftButtonDrags)
@@ -458,10 +551,10 @@ TEST_F(SoundFxEditor, OrderPublishedAtReleaseIsTheOrderTheChainRuns)
     // Carry the delay section up over the radio section.
     QLabel* grip = panel->rows[3].grip;
     QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, QPoint(7, 10));
-    QTest::mouseMove(grip, onRowAt(grip, 2));
+    QTest::mouseMove(grip, onRowAt(grip, 2, -2));
     EXPECT_EQ(orderText(panel->order), orderText({0, 1, 3, 2, 4}));
     EXPECT_EQ(describeOrder(chain->preset().effectOrder), orderText({0, 1, 2, 3, 4})) << "published before release";
-    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, onRowAt(grip, 2));
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, onRowAt(grip, 2, -2));
     ASSERT_EQ(describeOrder(chain->preset().effectOrder), orderText({0, 1, 3, 2, 4}));
     const std::vector<float> delayFirst = render(*chain);
 

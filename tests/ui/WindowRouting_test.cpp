@@ -166,6 +166,26 @@ TEST_F(Routing, TheEffectsSideKeepsTheMeterGainsAndItsOwnSwitch)
     EXPECT_EQ(w.currentTab(), 3);
 }
 
+// A library or key-bound preset from an older or hand-edited file can store an order that
+// is no permutation; the chain must play the order the editor shows, not the stored one.
+TEST_F(Routing, ALoadedEffectsPresetPlaysTheOrderTheEditorShows)
+{
+    const std::array<int32_t, 5> damaged[] = {{4, 4, 4, 4, 4}, {-3, 99, 1, 1, 0}};
+    for (const auto& stored : damaged) {
+        SCOPED_TRACE(::testing::PrintToString(stored));
+        SoundFxPreset saved;
+        saved.name = "Old file";
+        saved.pitch.enabled = true;
+        saved.reverb.enabled = true;
+        saved.effectOrder = stored;
+        emit w.soundFxPresetsPanel->presetLoaded(saved);
+        std::array<int32_t, 5> shown{};
+        std::copy(w.soundFxPanel->order.begin(), w.soundFxPanel->order.end(), shown.begin());
+        EXPECT_EQ(fx().preset().effectOrder, shown);
+        EXPECT_EQ(w.publishedSoundFxPreset().effectOrder, shown);
+    }
+}
+
 TEST_F(Routing, AResetAskedFirstAndCancelChangesNothing)
 {
     emit w.soundMeterPanel->inputGainChanged(6.0f);

@@ -93,10 +93,13 @@ const char* const kAddBandButtonStyle =
     "padding: 4px 12px; font-size: 9pt; border: none; }"
     "QPushButton:hover { background: rgba(0,190,230,200); }"
     "QPushButton:disabled { background: rgba(0,100,130,80); color: rgba(200,200,200,120); }";
+// The label stands straight on the moving stars: a pale plate keeps it readable.
 const char* const kNotLearnedStyle =
-    "QLabel { color: #888; font-size: 8pt; background: transparent; }";
+    "QLabel { color: #4A6070; font-size: 8pt; background: rgba(255,255,255,215); "
+    "border: 1px solid rgba(0,170,210,90); border-radius: 6px; padding: 2px 8px; }";
 const char* const kLearnedStyle =
-    "QLabel { color: #007799; font-size: 8pt; font-weight: bold; background: transparent; }";
+    "QLabel { color: #007799; font-size: 8pt; font-weight: bold; background: rgba(255,255,255,215); "
+    "border: 1px solid rgba(0,170,210,90); border-radius: 6px; padding: 2px 8px; }";
 const char* const kBandLabelStyle =
     "color: #0077AA; font-weight: bold; font-size: 8pt; background: transparent;";
 const char* const kLimiterLabelStyle =
@@ -170,6 +173,12 @@ constexpr float kGateRangeDb = -60.0f;
 
 // The learned state lives only in the label's style; this text tells the two styles apart.
 const char* const kLearnedMarker = "007799";
+
+// An unlearned profile is the floor in every band.
+bool holdsNoiseProfile(const std::array<float, kSpectrumBands>& profileDb)
+{
+    return std::any_of(profileDb.begin(), profileDb.end(), [](float db) { return db > -96.0f; });
+}
 
 Knob* makeKnob(QWidget* parent, const QString& label, const KnobRange& r,
                const QString& toolTip = QString())
@@ -893,6 +902,8 @@ void EffectPanel::setPreset(const EffectPreset& p)
         // The preset's own values, also where a knob clamped them, until the next edit.
         showCompParameters(p.comp.thresholdDb, p.comp.ratio, p.comp.kneeDb, p.comp.makeupGainDb,
                            p.limiter.ceilingDb);
+        // The label follows the profile the chain gets: a reset or a left noise mode drops it.
+        setNoiseProfileStatus(holdsNoiseProfile(noiseProfile));
     }
     emit presetChanged(currentPreset());
 }

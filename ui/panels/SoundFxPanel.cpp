@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Kelvora {
@@ -65,7 +66,8 @@ const char* const kTypeButtonStyle =
 const char* const kTypeLabelStyle =
     "QLabel { color: #005577; font-size: 9pt; font-weight: bold; background: transparent; }";
 const char* const kSeparatorStyle = "QFrame { background: rgba(0,140,180,80); border: none; }";
-const char* const kGripStyle = "QLabel { color: #B0C8D8; font-size: 13pt; background: transparent; }";
+// Dark enough to be found on the pale page, still quieter than the section titles.
+const char* const kGripStyle = "QLabel { color: #5A86A3; font-size: 13pt; background: transparent; }";
 
 // Built-in text ids of each section's four buttons, in effect-id order.
 constexpr int kPresetNameIds[kEffectCount][4] = {
@@ -98,27 +100,6 @@ QFrame* makeSeparator(QWidget* parent)
     line->setFixedWidth(1);
     line->setStyleSheet(u8(kSeparatorStyle));
     return line;
-}
-
-// A stored order can repeat ids, miss some or hold ids of no effect (the settings file does
-// not check it). Every entry indexes the rows, so each valid id keeps its first place and
-// the missing ones follow in ascending order.
-std::array<int, kEffectCount> repairedOrder(const std::array<int32_t, kEffectCount>& given)
-{
-    std::array<int, kEffectCount> out{};
-    std::array<bool, kEffectCount> placed{};
-    size_t n = 0;
-    for (const int32_t id : given) {
-        if (id >= 0 && id < kEffectCount && !placed[static_cast<size_t>(id)]) {
-            placed[static_cast<size_t>(id)] = true;
-            out[n++] = id;
-        }
-    }
-    for (int id = 0; id < kEffectCount; ++id) {
-        if (!placed[static_cast<size_t>(id)])
-            out[n++] = id;
-    }
-    return out;
 }
 
 // What a deselected preset button leaves: the effect off with its default values.
@@ -551,7 +532,9 @@ void SoundFxPanel::setPreset(const SoundFxPreset& p)
     reverbLowCutKnob->setValue(p.reverb.lowCutHz);
     duckingKnob->setValue(percent(p.reverb.duckingAmount));
 
-    const std::array<int, kEffectCount> newOrder = repairedOrder(p.effectOrder);
+    const std::array<int32_t, kEffectCount> repaired = repairedEffectOrder(p.effectOrder);
+    std::array<int, kEffectCount> newOrder{};
+    std::copy(repaired.begin(), repaired.end(), newOrder.begin());
     if (newOrder != order) {
         order = newOrder;
         relayoutSections();
@@ -662,6 +645,34 @@ void SoundFxPanel::setFormantBand(int band, float hz, float gainDb, float q)
     emitChanged();
 }
 
+// The dragged row trades places with a neighbour only once the pointer is past that
+// neighbour's middle, one place at a time until none is. After a trade the neighbour's
+// middle lies on the far side of the pointer whatever the two heights (the pitch section
+// with its formant equaliser open is over three times as tall as the radio's), so a still
+// pointer never trades back and the order depends on where the pointer went, not on how
+// many move events carried it there.
+void SoundFxPanel::moveDraggedRowTo(int effect, int y)
+{
+    const auto middle = [this](int position) {
+        const QRect g = rows[static_cast<size_t>(order[static_cast<size_t>(position)])].row->geometry();
+        return g.top() + g.height() / 2;
+    };
+    int at = static_cast<int>(std::find(order.begin(), order.end(), effect) - order.begin());
+    // Each trade moves one way only, so five rows settle within four trades.
+    for (int step = 0; step < kEffectCount - 1; ++step) {
+        int to = at;
+        if (at > 0 && y < middle(at - 1))
+            to = at - 1;
+        else if (at < kEffectCount - 1 && y > middle(at + 1))
+            to = at + 1;
+        if (to == at)
+            break;
+        std::swap(order[static_cast<size_t>(to)], order[static_cast<size_t>(at)]);
+        relayoutSections();
+        at = to;
+    }
+}
+
 bool SoundFxPanel::eventFilter(QObject* watched, QEvent* event)
 {
     int effect = -1;
@@ -693,20 +704,7 @@ bool SoundFxPanel::eventFilter(QObject* watched, QEvent* event)
                 return true;
             dragActive = true;
         }
-        const int y = mapFromGlobal(global).y();
-        int target = -1;
-        int own = -1;
-        for (int p = 0; p < kEffectCount; ++p) {
-            const QRect g = rows[static_cast<size_t>(order[static_cast<size_t>(p)])].row->geometry();
-            if (target < 0 && g.top() <= y && y < g.bottom())
-                target = p;
-            if (order[static_cast<size_t>(p)] == effect)
-                own = p;
-        }
-        if (target < 0 || target == own)
-            return true;
-        std::swap(order[static_cast<size_t>(target)], order[static_cast<size_t>(own)]);
-        relayoutSections();
+        moveDraggedRowTo(effect, mapFromGlobal(global).y());
         return true;
     }
     case QEvent::MouseButtonRelease:

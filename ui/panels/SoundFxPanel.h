@@ -136,6 +136,8 @@ private:
     void connectSignals();
     void emitChanged();
     void relayoutSections();
+    // Drag step: moves the dragged effect's row towards panel height y.
+    void moveDraggedRowTo(int effect, int y);
     // Selects b alone in its section, or deselects the section when b was selected;
     // returns whether b is now selected.
     bool togglePresetButton(std::vector<QPushButton*>& buttons, QPushButton* b);

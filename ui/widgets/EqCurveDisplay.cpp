@@ -7,6 +7,7 @@
 
 #include "audio/SpectrumBands.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Kelvora {
 
@@ -348,21 +350,46 @@ void EqCurveDisplay::drawGrid(QPainter& p) const
         p.drawLine(QPointF(0, yOfEqGain(g)), QPointF(W, yOfEqGain(g)));
     }
 
-    QFont labelFont(QStringLiteral("Arial"));
-    labelFont.setStyleHint(QFont::SansSerif);
-    labelFont.setPointSize(7);
-    labelFont.setWeight(QFont::Normal);
-    p.setFont(labelFont);
-    static const char* const kGridLabels[] = {"20",  "50", "100", "200", "500",
-                                              "1k",  "2k", "5k",  "10k", "20k"};
-    for (int i = 0; i < 10; ++i) {
-        const double x = xOfHz(kGridHz[i]);
+    p.setFont(frequencyLabelFont());
+    for (const FrequencyLabel& label : frequencyLabels()) {
         p.setPen(QPen(QColor(0, 140, 180, 20), 0.6));
-        p.drawLine(QPointF(x, H), QPointF(x, H + kLabelStripHeight));
+        p.drawLine(QPointF(label.x, H), QPointF(label.x, H + kLabelStripHeight));
         p.setPen(QColor(0, 190, 220, 200));
-        p.drawText(QRectF(x - 16, H + 1, 32, 14), Qt::AlignCenter,
-                   QString::fromLatin1(kGridLabels[i]));
+        p.drawText(label.box, Qt::AlignCenter, label.text);
     }
+}
+
+QFont EqCurveDisplay::frequencyLabelFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(7);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+std::vector<EqCurveDisplay::FrequencyLabel> EqCurveDisplay::frequencyLabels() const
+{
+    static const double kLabelHz[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
+    static const char* const kLabelTexts[] = {"20", "50", "100", "200", "500",
+                                              "1k", "2k", "5k",  "10k", "20k"};
+    const double W = width();
+    const double H = plotHeight();
+    const QFontMetricsF metrics(frequencyLabelFont());
+    std::vector<FrequencyLabel> out;
+    for (size_t i = 0; i < std::size(kLabelHz); ++i) {
+        const double x = xOfHz(kLabelHz[i]);
+        // 20 Hz lies left of the plot: its label would only cover the 50 Hz one.
+        if (x < 0.0 || x > W)
+            continue;
+        const QString text = QString::fromLatin1(kLabelTexts[i]);
+        // The end labels sit on the widget's edges: centred there they would be cut in
+        // half, so they move inwards just far enough to be read whole.
+        const double w = std::ceil(metrics.horizontalAdvance(text)) + 2.0;
+        const double left = std::clamp(x - w / 2.0, 0.0, std::max(0.0, W - w));
+        out.push_back({text, QRectF(left, H + 1, w, 14), x});
+    }
+    return out;
 }
 
 void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total) const

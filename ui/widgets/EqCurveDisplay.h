@@ -7,8 +7,11 @@
 
 #include "audio/Presets.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QPointF>
+#include <QRectF>
+#include <QString>
 
 #include <QWidget>
 
@@ -58,6 +61,16 @@ public:
     };
     // In pick order: switched-on bands 0 to 4, low cut, high cut.
     std::vector<Handle> handles() const;
+
+    // The frequency labels under the plot, left to right: each in a box that fits its
+    // text, centred on its grid line at x unless that would cut it at the widget's edge.
+    struct FrequencyLabel {
+        QString text;
+        QRectF box;
+        double x;
+    };
+    std::vector<FrequencyLabel> frequencyLabels() const;
+    static QFont frequencyLabelFont();
 
     EqSettings eq;
     std::array<float, kSpectrumBands> spectrumDb;

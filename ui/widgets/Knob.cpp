@@ -2,6 +2,7 @@
 #include "ui/QtCompat.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QInputDialog>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,17 @@ namespace {
 constexpr double kLinearSweepPx = 500.0;
 constexpr double kLogSweepPx = 600.0;
 constexpr double kArcDegrees = 270.0;
+// Room either side of a caption: at the height of its letters the frame's rounded corner
+// has curved in by under two pixels, so four keep the letters off the border.
+constexpr double kCaptionSideRoom = 4.0;
+
+QFont captionFont()
+{
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    font.setWeight(QFont::Bold);
+    return font;
+}
 } // namespace
 
 Knob::Knob(QWidget* parent) : QWidget(parent)
@@ -51,6 +63,12 @@ void Knob::setRange(double min, double max)
 void Knob::setLabel(const QString& text)
 {
     label_ = text;
+    // The caption runs along the frame's top edge: a knob at least this wide shows it whole
+    // and keeps the frame's sides visible. Measured here, once per caption, not at every
+    // layout pass.
+    const double advance = QFontMetricsF(captionFont()).horizontalAdvance(label_);
+    captionWidth_ = static_cast<int>(std::ceil(advance + 2.0 * kCaptionSideRoom));
+    updateGeometry();
     update();
 }
 
@@ -92,12 +110,12 @@ QString Knob::valueText() const
 
 QSize Knob::sizeHint() const
 {
-    return {64, 80};
+    return {std::max(64, captionWidth_), 80};
 }
 
 QSize Knob::minimumSizeHint() const
 {
-    return {56, 70};
+    return {std::max(56, captionWidth_), 70};
 }
 
 void Knob::mousePressEvent(QMouseEvent* event)
@@ -163,9 +181,7 @@ void Knob::paintEvent(QPaintEvent*)
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0, 0, w, h), 7, 7);
 
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    font.setWeight(QFont::Bold);
+    QFont font = captionFont();
     p.setFont(font);
     p.setPen(QColor(0x00, 0x66, 0x88));
     p.drawText(QRect(0, 0, w, 13), Qt::AlignCenter, label_);

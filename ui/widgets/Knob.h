@@ -35,8 +35,11 @@ public:
     // The text drawn under the knob: the value in fixed notation, then " suffix".
     QString valueText() const;
 
+    // 64 x 80, and wider when the caption needs it ("Formant A", "Attenuation").
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The width that shows the caption whole, clear of the frame's sides.
+    int captionWidth() const { return captionWidth_; }
 
 signals:
     void valueChanged(double value);
@@ -57,6 +60,7 @@ private:
     double value_ = 0.5;
     int decimals_ = 1;
     QString label_;
+    int captionWidth_ = 0;
     QString suffix_;
     bool logScale_ = false;
     bool dragging_ = false;

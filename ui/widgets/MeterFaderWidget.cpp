@@ -1,6 +1,7 @@
 #include "ui/widgets/MeterFaderWidget.h"
 #include "ui/QtCompat.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -196,6 +197,34 @@ void MeterFaderWidget::drawReadout(QPainter& p, const QRect& box, const QString&
     p.drawStaticText(at, *found);
 }
 
+QString MeterFaderWidget::gainText() const
+{
+    return formatGainDb(gainDb_) + QStringLiteral("dB");
+}
+
+QRect MeterFaderWidget::gainReadoutBox() const
+{
+    const QRect atEnd(width() - 36, 18, 34, 16);
+    const double textWidth = QFontMetricsF(gainFont_).horizontalAdvance(gainText());
+    const double hx = xOfGain(gainDb_);
+    if (hx + kHandleReach < atEnd.right() + 1 - textWidth || hx - kHandleReach > atEnd.right() + 1)
+        return atEnd;
+    // A level strip's fader rests at 0 dB on the right edge, right under the readout: the
+    // readout steps left of the handle at its widest, so neither hovering nor a drag hides
+    // the unit.
+    QRect box = atEnd;
+    box.moveRight(std::max(box.width() - 1, static_cast<int>(std::floor(hx - kHandleReach)) - 2));
+    return box;
+}
+
+QRectF MeterFaderWidget::gainReadoutRect() const
+{
+    const QRect box = gainReadoutBox();
+    const double textWidth = QFontMetricsF(gainFont_).horizontalAdvance(gainText());
+    return {box.right() + 1 - textWidth, static_cast<double>(box.top()), textWidth,
+            static_cast<double>(box.height())};
+}
+
 void MeterFaderWidget::drawMeterPanel(QPainter& p) const
 {
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -264,7 +293,7 @@ void MeterFaderWidget::drawFader(QPainter& p) const
 
     p.setFont(gainFont_);
     p.setPen(kReadout);
-    drawReadout(p, QRect(w - 36, 18, 34, 16), formatGainDb(gainDb_) + QStringLiteral("dB"));
+    drawReadout(p, gainReadoutBox(), gainText());
 
     const double hx = xOfGain(gainDb_);
     const double s = dragging_ ? 9 : hovered_ ? 8 : 7;

@@ -35,6 +35,12 @@ public:
     // Pixel geometry shared by painting and the mouse.
     int xOfGain(float dB) const;
     float gainOfX(int x) const;
+    // How far the handle reaches either side of its tip at its widest: while dragging,
+    // with its glow.
+    static constexpr double kHandleReach = 12.0;
+    // Where the gain readout's text stands: at the right end, or left of the handle
+    // when the handle reaches into it.
+    QRectF gainReadoutRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -64,6 +70,8 @@ private:
     // hundred values, and laying one out again on every repaint costs more than the rest
     // of the strip together.
     void drawReadout(QPainter& p, const QRect& box, const QString& text) const;
+    QString gainText() const;
+    QRect gainReadoutBox() const;
     // Every change of the fader's look goes through here.
     void faderChanged();
 

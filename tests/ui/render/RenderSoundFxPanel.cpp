@@ -14,11 +14,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Kelvora;
 
 namespace {
 
 QString g_folder;
+// The window's width, less the FX tab's margins and scroll bar.
+constexpr int kPageWidth = 470;
 
 void save(QWidget* w, const QString& name)
 {
@@ -47,7 +51,7 @@ struct Page {
         panel = new SoundFxPanel(&host);
         panel->retranslateUi();
         layout->addWidget(panel);
-        host.resize(600, 400);
+        host.resize(kPageWidth, 400);
         host.show();
     }
 
@@ -57,7 +61,7 @@ struct Page {
     {
         for (int i = 0; i < 10; ++i)
             QApplication::processEvents();
-        host.resize(600, host.sizeHint().height());
+        host.resize(kPageWidth, host.sizeHint().height());
         QApplication::processEvents();
     }
 };
@@ -68,7 +72,10 @@ void dragMidway(SoundFxPanel* panel, int effect, int position)
     QLabel* grip = panel->rows[static_cast<size_t>(effect)].grip;
     sendMouse(grip, QEvent::MouseButtonPress, QPoint(7, 10));
     const QRect target = panel->rows[static_cast<size_t>(panel->order[static_cast<size_t>(position)])].row->geometry();
-    sendMouse(grip, QEvent::MouseMove, grip->mapFrom(panel, QPoint(20, target.center().y())));
+    // Just past the middle of that row, on the side the section comes from.
+    const int own = static_cast<int>(std::find(panel->order.begin(), panel->order.end(), effect) - panel->order.begin());
+    const int beyond = position < own ? -3 : 3;
+    sendMouse(grip, QEvent::MouseMove, grip->mapFrom(panel, QPoint(20, target.center().y() + beyond)));
 }
 
 void easyView(Page& page)
@@ -85,6 +92,7 @@ void advancedView(Page& page)
     page.panel->setEasyMode(false);
     page.panel->presetButtons[0][2]->click();
     page.panel->presetButtons[1][2]->click();
+    page.panel->layerBCheck->setChecked(true);
     page.panel->formantEqCheck->setChecked(true);
     page.panel->formantGainKnobs[1]->setValue(9.0);
     page.panel->formantGainKnobs[3]->setValue(-6.0);
@@ -102,7 +110,7 @@ void renderLanguage(const std::string& lang)
         save(&page.host, QStringLiteral("soundfx_easy") + suffix);
     }
     {
-        // Reverb carried to the top: it and the pitch section have traded places.
+        // Reverb carried to the top: the other four have moved down one place each.
         Page page;
         easyView(page);
         dragMidway(page.panel, 4, 0);
