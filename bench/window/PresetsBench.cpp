@@ -9,6 +9,8 @@
 //   key name written            what the editor then writes, once typing pauses
 //   save / delete               one preset saved or deleted and its list shown again, as
 //                               the window and a library card do
+//   store save / store delete   the settings store's share of those: the file read (from
+//                               the store's cache when unchanged), changed and written
 //
 // Offscreen, like the window benchmark. `file_kB` is the settings file's size.
 
@@ -204,6 +206,35 @@ void BM_DeletePreset(benchmark::State& bench)
     setup.report(bench);
 }
 
+void BM_StoreSave(benchmark::State& bench)
+{
+    Setup setup(static_cast<int>(bench.range(0)));
+    setup.store().load();
+    int n = 0;
+    for (auto _ : bench) {
+        EffectPreset p;
+        p.name = "New preset " + std::to_string(++n);
+        setup.store().saveEffectPreset(p);
+    }
+    setup.report(bench);
+}
+
+void BM_StoreDelete(benchmark::State& bench)
+{
+    Setup setup(static_cast<int>(bench.range(0)));
+    setup.store().load();
+    int n = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        EffectPreset p;
+        p.name = "Doomed " + std::to_string(++n);
+        setup.store().saveEffectPreset(p);
+        bench.ResumeTiming();
+        setup.store().deleteEffectPreset(p.name);
+    }
+    setup.report(bench);
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenWindow)->Arg(10)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -213,6 +244,8 @@ BENCHMARK(BM_FiveTypedCharacters)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_KeyNameWritten)->Arg(10)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePreset)->Arg(10)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeletePreset)->Arg(10)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreSave)->Arg(10)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreDelete)->Arg(10)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
