@@ -1,6 +1,7 @@
 // The key-assignment editor against a real settings store in a temporary folder: what it
-// reads at start, that every edit reaches the file at once, the plate and the header, and
-// how it behaves without a store or when the file cannot be written.
+// reads at start and whenever it is shown, that every edit reaches the file (a key name
+// once typing pauses or the editing ends) changing only its own field, the plate and the
+// header, and how it behaves without a store or when the file cannot be written.
 
 #include "PanelStoreSupport.h"
 #include "UiTestSupport.h"
