@@ -940,6 +940,26 @@ Save one from the 🎵 FX tab!</source>
         <source>%1 could not be saved.</source>
         <translation>「%1」を保存できませんでした。</translation>
     </message>
+    <message>
+        <source>The settings file was damaged, so the settings were restored from the backup. Anything saved after the backup was made is missing.
+
+The damaged file was kept as:
+%1</source>
+        <translation>設定ファイルが壊れていたため、バックアップから設定を復元しました。バックアップより後に保存した内容は含まれていません。
+
+壊れたファイルは次の名前で保管しています:
+%1</translation>
+    </message>
+    <message>
+        <source>The settings file could not be used and there was no usable backup, so the settings were reset to the defaults.
+
+The unusable file was kept as:
+%1</source>
+        <translation>設定ファイルを読み込めず、使えるバックアップもなかったため、設定を初期状態に戻しました。
+
+読み込めなかったファイルは次の名前で保管しています:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>Kelvora::WizardDialog</name>

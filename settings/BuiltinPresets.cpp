@@ -80,11 +80,17 @@ KeyAssignments builtInKeyAssignments()
 
 void installBuiltInPresets(SettingsDocument& document)
 {
-    for (const SoundFxPreset& preset : builtInSoundFxPresets())
-        upsertSoundFxPreset(document, preset);
+    // Only what is missing: a user who customised a built-in preset under its own name,
+    // or set up the keys, and then deleted the built-in key layout keeps all of that.
+    for (const SoundFxPreset& preset : builtInSoundFxPresets()) {
+        if (!findNamed(document.soundFxPresets, preset.name))
+            upsertSoundFxPreset(document, preset);
+    }
     const KeyAssignments assignments = builtInKeyAssignments();
-    document.keyAssignments = assignments;
-    upsertKeyAssignPreset(document, assignments, defaultKeyAssignPresetName);
+    if (document.keyAssignments == KeyAssignments{})
+        document.keyAssignments = assignments;
+    if (!findNamed(document.keyAssignPresets, std::string(defaultKeyAssignPresetName)))
+        upsertKeyAssignPreset(document, assignments, defaultKeyAssignPresetName);
 }
 
 } // namespace Kelvora

@@ -2,7 +2,7 @@
 // What a new user finds on the arrow keys: four sound-effects presets, the current key
 // assignments bound to them, and that layout saved as the key-assignment preset
 // defaultKeyAssignPresetName. The store installs them whenever a loaded document lacks
-// that preset, so deleting it brings all of them back.
+// that preset, so deleting it brings back whichever of them are missing.
 
 #include "audio/Presets.h"
 #include "settings/KeyAssignments.h"
@@ -20,8 +20,10 @@ std::array<SoundFxPreset, 4> builtInSoundFxPresets();
 // while held; an empty default binding.
 KeyAssignments builtInKeyAssignments();
 
-// Upserts the four presets by name, replaces the current key assignments and upserts the
-// key-assignment preset defaultKeyAssignPresetName. Does not save.
+// Adds each of the four presets that no saved preset's name matches, makes the built-in
+// assignments current when no binding is set at all, and adds the key-assignment preset
+// defaultKeyAssignPresetName when it is missing. Never changes what the document holds.
+// Does not save.
 void installBuiltInPresets(SettingsDocument& document);
 
 } // namespace Kelvora

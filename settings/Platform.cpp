@@ -670,6 +670,64 @@ void FileLock::release() noexcept
 #endif
 }
 
+std::optional<FileStamp> fileStamp(const std::string& path) noexcept
+{
+    try {
+        FileStamp stamp;
+#ifdef _WIN32
+        HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info{};
+        DWORD got = 0;
+        const bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info)
+                        && ReadFile(h, stamp.head.data(), static_cast<DWORD>(stamp.head.size()), &got, nullptr);
+        CloseHandle(h);
+        if (!ok)
+            return std::nullopt;
+        stamp.device = info.dwVolumeSerialNumber;
+        stamp.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        stamp.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32)
+                                                   | info.ftLastWriteTime.dwLowDateTime);
+#else
+        const int fd = openRegularForReading(path);
+        if (fd < 0)
+            return std::nullopt;
+        struct stat st {};
+        bool ok = ::fstat(fd, &st) == 0;
+        size_t got = 0;
+        while (ok && got < stamp.head.size()) {
+            const ssize_t n = ::read(fd, stamp.head.data() + got, stamp.head.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        if (!ok)
+            return std::nullopt;
+        stamp.device = static_cast<std::uint64_t>(st.st_dev);
+        stamp.index = static_cast<std::uint64_t>(st.st_ino);
+        stamp.size = static_cast<std::uint64_t>(st.st_size);
+#ifdef __APPLE__
+        const struct timespec& modified = st.st_mtimespec;
+#else
+        const struct timespec& modified = st.st_mtim;
+#endif
+        stamp.modified = static_cast<std::int64_t>(modified.tv_sec) * 1000000000 + modified.tv_nsec;
+#endif
+        return stamp;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 void syncFolder(const std::string& folder) noexcept
 {
 #ifndef _WIN32

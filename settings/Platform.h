@@ -4,8 +4,10 @@
 // are widened here, so a user folder with characters outside the ANSI code page still
 // works. No function throws: failures are return values.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -107,6 +109,24 @@ private:
     int fd_ = -1;
 #endif
 };
+
+// One version of one file, as far as can be told without reading it whole: which file it
+// is (device and index: a rename puts a new file in place), its size and modification
+// time, and its first bytes (the checksum line of a settings file), so that a file
+// replaced twice within one tick of the file system's clock by one of equal size still
+// differs. All taken from one open handle.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // nanoseconds on POSIX, 100 ns units on Windows
+    std::array<char, 16> head{};
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file that the path names (links followed); no value when there is no
+// regular file there or it cannot be opened.
+std::optional<FileStamp> fileStamp(const std::string& path) noexcept;
 
 // Makes finished renames in the folder durable (POSIX: fsync of the folder). Best effort.
 void syncFolder(const std::string& folder) noexcept;

@@ -1,6 +1,6 @@
 #pragma once
-// The whole content of the settings file as one value. The store keeps no copy: every
-// operation parses the file's text into a document, changes it and serializes it back.
+// The whole content of the settings file as one value. The store parses the file's text
+// into a document (again only when the file changed), changes it and serializes it back.
 // Reading is lenient: once the root is an Object nothing can fail, and a member that is
 // missing or of the wrong type reads as its default.
 

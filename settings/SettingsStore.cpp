@@ -187,37 +187,93 @@ std::optional<SettingsDocument> SettingsStore::tryLoadFile(const std::string& pa
     }
 }
 
-SettingsDocument SettingsStore::readDocument() const
+std::optional<SettingsDocument> SettingsStore::readFile(const std::string& path)
 {
-    if (!folder_.empty()) {
-        if (std::optional<SettingsDocument> fromFile = tryLoadFile(settingsPath()))
-            return std::move(*fromFile);
-        if (std::optional<SettingsDocument> fromBackup = tryLoadFile(backupPath()))
-            return std::move(*fromBackup);
-    }
-    return SettingsDocument{};
+    ++fileReads_;
+    return tryLoadFile(path);
 }
 
-SettingsDocument SettingsStore::load() noexcept
+SettingsDocument& SettingsStore::readDocument()
+{
+    if (folder_.empty()) {
+        if (!cache_.valid)
+            cache_ = Cache{SettingsDocument{}, std::nullopt, std::nullopt, Source::Defaults, false, true};
+        return cache_.document;
+    }
+    const std::string path = settingsPath();
+    const std::string backup = backupPath();
+    std::optional<FileStamp> settings = fileStamp(path);
+    if (cache_.valid && cache_.settings == settings
+        && (cache_.source == Source::File || cache_.backup == fileStamp(backup)))
+        return cache_.document;
+
+    cache_.valid = false;
+    // A file replaced while it is read is read again: the stamps taken before and after
+    // must agree, or the cache would keep a document under another file's stamp.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Cache fresh;
+        fresh.settings = settings;
+        if (std::optional<SettingsDocument> fromFile = readFile(path)) {
+            fresh.document = std::move(*fromFile);
+            fresh.source = Source::File;
+            fresh.usable = hasDefaultKeyLayout(fresh.document);
+        } else {
+            fresh.backup = fileStamp(backup);
+            if (std::optional<SettingsDocument> fromBackup = readFile(backup)) {
+                fresh.document = std::move(*fromBackup);
+                fresh.source = Source::Backup;
+            }
+        }
+        std::optional<FileStamp> after = fileStamp(path);
+        fresh.valid = after == settings && (fresh.source == Source::File || fresh.backup == fileStamp(backup));
+        cache_ = std::move(fresh);
+        if (cache_.valid)
+            break;
+        settings = std::move(after);
+    }
+    return cache_.document;
+}
+
+const SettingsDocument& SettingsStore::current() noexcept
 {
     try {
-        SettingsDocument document = readDocument();
+        SettingsDocument& document = readDocument();
         if (hasDefaultKeyLayout(document))
             return document;
         // Installed on the file as it stands under the lock: another process may have
         // saved since the read above.
         FileLock held;
-        if (lock(held)) {
-            document = readDocument();
-            if (ensureBuiltInPresets(document))
-                writeLocked(document);
-        } else {
+        if (!lock(held)) {
             ensureBuiltInPresets(document);
+            return document;
         }
-        return document;
+        SettingsDocument& locked = readDocument();
+        // A failed write leaves the document with the built-ins in memory under the old
+        // stamp, so the next call neither reads nor tries again.
+        if (ensureBuiltInPresets(locked))
+            writeLocked(locked);
+        return cache_.document;
+    } catch (...) {
+        cache_.valid = false;
+        static const SettingsDocument defaults;
+        return defaults;
+    }
+}
+
+SettingsDocument SettingsStore::load() noexcept
+{
+    try {
+        return current();
     } catch (...) {
         return SettingsDocument{};
     }
+}
+
+std::optional<StoreRecovery> SettingsStore::takeRecovery() noexcept
+{
+    std::optional<StoreRecovery> taken;
+    taken.swap(recovery_);
+    return taken;
 }
 
 bool SettingsStore::fail(StoreError error, bool withSystemError) noexcept
@@ -292,7 +348,10 @@ bool SettingsStore::writeLocked(const SettingsDocument& document)
     if (!ok || root.isNull())
         return fail(StoreError::VerifyFailed);
 
-    switch (classifyFile(target)) {
+    const std::optional<FileStamp> before = fileStamp(settingsPath());
+    const bool knownUsable = cache_.valid && cache_.usable && cache_.source == Source::File && before
+                             && cache_.settings == before;
+    switch (knownUsable ? FileState::Usable : classifyFile(target)) {
     case FileState::Missing:
         break;
     case FileState::Usable:
@@ -307,6 +366,7 @@ bool SettingsStore::writeLocked(const SettingsDocument& document)
             removeFile(temporary);
             return false;
         }
+        recovery_ = StoreRecovery{cache_.valid && cache_.source == Source::Backup, unreadablePath()};
         break;
     }
 
@@ -321,6 +381,21 @@ bool SettingsStore::writeLocked(const SettingsDocument& document)
         failure_ = {StoreError::ReplaceFailed, renameError};
         return false;
     }
+    // The file now holds this document: later reads take it from here while the file
+    // stays as this save left it.
+    cache_.valid = false;
+    if (&document != &cache_.document) {
+        try {
+            cache_.document = document;
+        } catch (...) {
+            return true; // saved all the same; the next read takes it from the file
+        }
+    }
+    cache_.settings = fileStamp(settingsPath());
+    cache_.backup.reset();
+    cache_.source = Source::File;
+    cache_.usable = true;
+    cache_.valid = cache_.settings.has_value();
     return true;
 }
 
@@ -331,16 +406,22 @@ bool SettingsStore::updateWith(bool (*change)(void*, SettingsDocument&), void* c
         FileLock held;
         if (!lock(held))
             return false;
-        SettingsDocument document = readDocument();
+        // Changed in place: on any failure the cache is dropped, so that the next read
+        // takes the file as it is rather than a change that never reached it.
+        SettingsDocument& document = readDocument();
         const bool installed = ensureBuiltInPresets(document);
         if (!change(context, document)) {
             // As a load would have: a file without the built-ins gets them back.
-            if (installed)
-                writeLocked(document);
+            if (installed && !writeLocked(document))
+                cache_.valid = false;
             return fail(StoreError::NotFound);
         }
-        return writeLocked(document);
+        if (writeLocked(document))
+            return true;
+        cache_.valid = false;
+        return false;
     } catch (...) {
+        cache_.valid = false;
         return fail(StoreError::OutOfMemory);
     }
 }

@@ -1,7 +1,12 @@
 #pragma once
-// The user's settings file. Every operation reads the whole file, changes the document and
-// writes it back whole; nothing is cached, so each filter instance can own its own store
-// on the same file and every read sees the file as it is. GUI thread only.
+// The user's settings file. Each store keeps the document it last read or wrote, with a
+// stamp of the file it came from (which file, its size, modification time and checksum
+// line), and reads the file again only when the stamp changed: so a key press or an
+// editor's refresh costs a look at the file, not a parse of it. Every change still reads
+// under the lock (from that cache when the file is as it was), changes the document and
+// writes it back whole under the lock: a change never writes a stale copy. Each filter
+// instance owns its own store on the same file; a save of one replaces the file (a new
+// file, a new stamp), so the others read it again at their next call. GUI thread only.
 //
 // Files in the folder:
 //   settings.json             the settings (checksum line + JSON); may be a symbolic link,
@@ -15,7 +20,9 @@
 //   settings.json.unreadable  a settings file that could not be used (damaged, wrong
 //                             checksum, too large, written by a newer version), kept
 //                             before a save replaced it
-// Loading falls back from the settings file to the backup to the defaults.
+// Loading falls back from the settings file to the backup to the defaults. The next change
+// sets an unusable settings file aside and replaces it; the store keeps a note of that
+// (takeRecovery) for the window to tell the user.
 //
 // Several processes (two OBS instances) may own stores on the same file. Every change
 // holds the lock from its read of the file to its rename, so changes of different
@@ -75,6 +82,12 @@ struct StoreFailure {
     int systemError = 0; // errno of the failing call where there was one, else 0
 };
 
+// A settings file that could not be used was set aside and replaced.
+struct StoreRecovery {
+    bool fromBackup = false; // the settings came back from the backup; else from the defaults
+    std::string keptAt;      // where the unusable file is kept
+};
+
 class SettingsStore {
 public:
     // How long a change waits for another process's change to finish before it gives up
@@ -98,6 +111,8 @@ public:
     // The settings file's document, else the backup's, else the default; the built-ins
     // installed (and saved at once) when missing. Never fails.
     SettingsDocument load() noexcept;
+    // What load gives, without the copy: valid until the next call of this store.
+    const SettingsDocument& current() noexcept;
 
     // Writes this document in place of whatever the file holds, under the lock. True when
     // the new settings file is in place; false leaves the settings file and the backup as
@@ -138,16 +153,40 @@ public:
     // that succeeded.
     StoreFailure lastFailure() const noexcept { return failure_; }
 
+    // The latest unusable settings file that this store set aside, once; then nothing
+    // until it sets another aside.
+    std::optional<StoreRecovery> takeRecovery() noexcept;
+
+    // How many times this store has read a settings or backup file whole (each one a
+    // parse): for tests and benchmarks.
+    std::size_t fileReads() const noexcept { return fileReads_; }
+
 private:
+    enum class Source { File, Backup, Defaults };
+    // The document last read or written, and the stamps of the files it stands for.
+    struct Cache {
+        SettingsDocument document;
+        std::optional<FileStamp> settings; // no value: no settings file could be opened
+        std::optional<FileStamp> backup;   // compared only when the document is not the file's
+        Source source = Source::Defaults;
+        bool usable = false; // the settings file is known to be one a save may keep as the backup
+        bool valid = false;
+    };
+
     bool fail(StoreError error, bool withSystemError = false) noexcept;
     bool updateWith(bool (*change)(void*, SettingsDocument&), void* context) noexcept;
-    SettingsDocument readDocument() const;
+    // The cached document when the files are as they were, else the files read anew.
+    SettingsDocument& readDocument();
+    std::optional<SettingsDocument> readFile(const std::string& path);
     bool lock(FileLock& lock) noexcept;
     bool writeLocked(const SettingsDocument& document);
 
     std::string folder_;
     StoreFailure failure_;
     std::chrono::milliseconds lockWait_ = kDefaultLockWait;
+    Cache cache_;
+    std::optional<StoreRecovery> recovery_;
+    std::size_t fileReads_ = 0;
 };
 
 } // namespace Kelvora

@@ -16,7 +16,20 @@ struct StoreMessages {
 
 public:
     static QString reason(StoreError error);
+    static QString recovery(const StoreRecovery& recovery);
 };
+
+QString StoreMessages::recovery(const StoreRecovery& recovery)
+{
+    const QString kept = QString::fromStdString(recovery.keptAt);
+    if (recovery.fromBackup)
+        return tr("The settings file was damaged, so the settings were restored from the backup. Anything saved "
+                  "after the backup was made is missing.\n\nThe damaged file was kept as:\n%1")
+            .arg(kept);
+    return tr("The settings file could not be used and there was no usable backup, so the settings were reset to "
+              "the defaults.\n\nThe unusable file was kept as:\n%1")
+        .arg(kept);
+}
 
 QString StoreMessages::reason(StoreError error)
 {
@@ -61,6 +74,27 @@ QString storeFailureText(const SettingsStore& store)
     if (!store.folder().empty())
         text += QStringLiteral("\n\n") + QString::fromStdString(store.folder());
     return text;
+}
+
+QString storeRecoveryText(const StoreRecovery& recovery)
+{
+    return StoreMessages::recovery(recovery);
+}
+
+bool showStoreRecovery(QWidget* parent, SettingsStore& store)
+{
+    const std::optional<StoreRecovery> recovery = store.takeRecovery();
+    if (!recovery)
+        return false;
+    // Not modal: it is raised from the window's tick, which must go on meanwhile.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Zumari"), storeRecoveryText(*recovery),
+                                QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("storeRecoveryBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return true;
 }
 
 void warnStoreFailure(QWidget* parent, const QString& text)

@@ -23,4 +23,12 @@ void warnStoreFailure(QWidget* parent, const QString& text);
 // warnStoreFailure with "<what> could not be saved." and the reason.
 void showStoreFailure(QWidget* parent, const SettingsStore& store, const QString& what);
 
+// What the store did with an unusable settings file, in the interface language: where the
+// settings came back from and where the file is kept.
+QString storeRecoveryText(const StoreRecovery& recovery);
+
+// When the store has set an unusable settings file aside since it was last asked, tells the
+// user in a box that does not block the window (the tick calls this). True when it did.
+bool showStoreRecovery(QWidget* parent, SettingsStore& store);
+
 } // namespace Kelvora

@@ -1,7 +1,9 @@
 // Arrow-key preset switching. While the window is shown and active, an application-wide
 // event filter turns the four arrow keys into binding presses and releases; the state
 // of held and latched bindings lives in KeyBindingEngine. Bindings are read from the
-// settings file on every press, so edits in the key-assignment editor count at once.
+// settings store on every press: it answers from the document it holds while the file is
+// unchanged and reads the file again when anything (another window, another OBS) saved
+// it, so edits count at once and a press never parses the whole file.
 
 #include "ui/WizardDialog.h"
 
@@ -131,7 +133,7 @@ KeyBinding WizardDialog::readBinding(int slot) const
     SettingsStore* settings = store();
     if (!settings || slot < 0 || slot >= kKeySlotCount)
         return {};
-    return settings->load().keyAssignments.keys[static_cast<size_t>(slot)];
+    return settings->current().keyAssignments.keys[static_cast<size_t>(slot)];
 }
 
 bool WizardDialog::applySavedEffectPreset(const SettingsDocument& document, const std::string& name)
@@ -160,7 +162,8 @@ void WizardDialog::applyKeyBinding(int slot)
     if (!state)
         return;
     SettingsStore* settings = store();
-    const SettingsDocument document = settings ? settings->load() : SettingsDocument{};
+    static const SettingsDocument noSettings;
+    const SettingsDocument& document = settings ? settings->current() : noSettings;
     const KeyBinding binding =
         slot >= 0 && slot < kKeySlotCount ? document.keyAssignments.keys[static_cast<size_t>(slot)] : KeyBinding{};
     if (binding.hasEffectPreset) {
@@ -179,8 +182,8 @@ void WizardDialog::applyIdleBinding()
     // one kind and leave the other to the presets in use before the first key.
     bool effectApplied = false;
     if (settings) {
-        const SettingsDocument document = settings->load();
-        const KeyBinding& idle = document.keyAssignments.defaultKey;
+        const SettingsDocument& document = settings->current();
+        const KeyBinding idle = document.keyAssignments.defaultKey;
         effectApplied = idle.hasEffectPreset && applySavedEffectPreset(document, idle.effectPresetName);
     }
     if (!effectApplied && backupValid)
@@ -188,8 +191,8 @@ void WizardDialog::applyIdleBinding()
 
     bool fxApplied = false;
     if (settings) {
-        const SettingsDocument document = settings->load();
-        const KeyBinding& idle = document.keyAssignments.defaultKey;
+        const SettingsDocument& document = settings->current();
+        const KeyBinding idle = document.keyAssignments.defaultKey;
         fxApplied = idle.hasSoundFxPreset && applySavedSoundFxPreset(document, idle.soundFxPresetName);
     }
     if (!fxApplied && backupValid)

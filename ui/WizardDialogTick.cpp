@@ -7,6 +7,7 @@
 
 #include "plugin/ObsFilterState.h"
 #include "ui/HomePanel.h"
+#include "ui/StoreMessages.h"
 #include "ui/WizardPanel.h"
 #include "ui/panels/EffectPanel.h"
 #include "ui/panels/KeyAssignPanel.h"
@@ -51,6 +52,10 @@ void WizardDialog::onTimerTick()
     // The next tick after it is shown brings them up to date.
     if (!isVisible())
         return;
+    // A damaged settings file that the store replaced by its backup is told once, while
+    // the window is seen.
+    if (SettingsStore* settings = store())
+        showStoreRecovery(this, *settings);
     if (mainStack->currentIndex() == 1) {
         wizardPanel->setState(flow.viewState());
         return;

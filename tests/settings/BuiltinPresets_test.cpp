@@ -122,7 +122,9 @@ TEST(BuiltinPresets, InstallIntoAnEmptyDocumentAddsExactlyTheBuiltIns)
     EXPECT_TRUE(doc.presets.empty()) << "no sound-quality preset is built in";
 }
 
-TEST(BuiltinPresets, InstallOverwritesTheFirstPresetOfABuiltInNameAndKeepsTheRest)
+// The user's work is never overwritten: a preset of a built-in name stays as the user
+// saved it, and set-up keys stay; only what is missing is added.
+TEST(BuiltinPresets, InstallAddsOnlyWhatIsMissing)
 {
     SettingsDocument doc;
     SavedSoundFxPreset mine;
@@ -131,18 +133,26 @@ TEST(BuiltinPresets, InstallOverwritesTheFirstPresetOfABuiltInNameAndKeepsTheRes
     clash.name = kDeathGame;
     clash.description = "user's own";
     clash.reverb.enabled = true;
-    doc.soundFxPresets = {mine, clash, clash};
+    doc.soundFxPresets = {mine, clash};
     doc.keyAssignments.keys[0].keyName = "W";
 
     installBuiltInPresets(doc);
-    ASSERT_EQ(doc.soundFxPresets.size(), 6u) << "mine, two of the name, then the other three";
+    ASSERT_EQ(doc.soundFxPresets.size(), 5u) << "mine, the user's of a built-in name, then the other three";
     EXPECT_EQ(doc.soundFxPresets[0].name, "mine");
-    expectSamePreset(doc.soundFxPresets[1], builtInSoundFxPresets()[1], 1);
-    EXPECT_EQ(doc.soundFxPresets[2].description, "user's own") << "only the first of the name";
-    EXPECT_EQ(doc.soundFxPresets[3].name, kComputerRadio);
-    EXPECT_EQ(doc.soundFxPresets[4].name, kSingingRoom);
-    EXPECT_EQ(doc.soundFxPresets[5].name, kInnerVoice);
-    EXPECT_EQ(doc.keyAssignments, builtInKeyAssignments());
+    EXPECT_EQ(doc.soundFxPresets[1].description, "user's own");
+    expectSamePreset(doc.soundFxPresets[1], clash, 1);
+    EXPECT_EQ(doc.soundFxPresets[2].name, kComputerRadio);
+    EXPECT_EQ(doc.soundFxPresets[3].name, kSingingRoom);
+    EXPECT_EQ(doc.soundFxPresets[4].name, kInnerVoice);
+    EXPECT_EQ(doc.keyAssignments.keys[0].keyName, "W") << "a set-up key stays, and so do the others";
+    EXPECT_EQ(doc.keyAssignments.keys[1], KeyBinding{});
+    ASSERT_EQ(doc.keyAssignPresets.size(), 1u);
+    EXPECT_EQ(doc.keyAssignPresets[0].assignments, builtInKeyAssignments());
+
+    // Keys that nothing was set for take the built-in layout.
+    SettingsDocument fresh;
+    installBuiltInPresets(fresh);
+    EXPECT_EQ(fresh.keyAssignments, builtInKeyAssignments());
 }
 
 TEST(BuiltinPresets, EnsureLeavesADocumentWithTheDefaultLayoutUnchanged)

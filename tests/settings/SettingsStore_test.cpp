@@ -398,27 +398,112 @@ TEST(SettingsStore, KeyAssignPresetOfAnExistingNameKeepsItsNameAndTakesTheAssign
     EXPECT_FALSE(read.showNumericValues);
 }
 
-TEST(SettingsStore, DeletingTheDefaultKeyLayoutBringsEveryBuiltInBack)
+// Deleting the built-in key layout brings back only what is missing: the user's keys and
+// a built-in effects preset the user changed and saved stay as they are.
+TEST(SettingsStore, DeletingTheDefaultKeyLayoutBringsBackOnlyWhatIsMissing)
 {
     StoreFixture f;
     KeyAssignments mine;
     mine.keys[0].hasSoundFxPreset = true;
     mine.keys[0].soundFxPresetName = "mine";
     ASSERT_TRUE(f.store.saveKeyAssignments(mine));
-    SoundFxPreset changed = builtInSoundFxPresets()[3];
-    changed.delay.timeMs = 999.0f;
+    SoundFxPreset changed = builtInSoundFxPresets()[2];
+    changed.delay.timeMs = 777.0f;
     ASSERT_TRUE(f.store.saveSoundFxPreset(changed));
+    const std::string deathGame = builtInSoundFxPresets()[1].name;
+    ASSERT_TRUE(f.store.deleteSoundFxPreset(deathGame));
 
     ASSERT_TRUE(f.store.deleteKeyAssignPreset(defaultKeyAssignPresetName));
     const SettingsDocument doc = f.store.load();
-    EXPECT_EQ(doc.keyAssignments, builtInKeyAssignments()) << "the user's assignments are replaced";
+    EXPECT_EQ(doc.keyAssignments, mine) << "the user's assignments stay";
     ASSERT_EQ(doc.keyAssignPresets.size(), 1u);
+    EXPECT_EQ(doc.keyAssignPresets[0].assignments, builtInKeyAssignments());
     ASSERT_EQ(doc.soundFxPresets.size(), 4u);
-    EXPECT_EQ(doc.soundFxPresets[3].delay.timeMs, 212.0f);
+    EXPECT_EQ(findNamed(doc.soundFxPresets, changed.name)->delay.timeMs, 777.0f);
+    EXPECT_EQ(doc.soundFxPresets.back().name, deathGame) << "the deleted built-in is added again";
 
     const std::optional<SettingsDocument> onDisk = SettingsStore::tryLoadFile(f.store.settingsPath());
     ASSERT_TRUE(onDisk.has_value()) << "the reinstall is written at once";
     EXPECT_EQ(onDisk->keyAssignPresets.size(), 1u);
+    EXPECT_EQ(onDisk->keyAssignments, mine);
+}
+
+// Each store keeps the document it read and reads the file again only when the file
+// changed: another store's save (a new file in place), a copy put there by another
+// process, a second save of the same size within one tick of the file clock.
+TEST(SettingsStore, ReadsTheFileAgainOnlyWhenItChanged)
+{
+    TempDir dir;
+    SettingsStore a(dir.str()), b(dir.str());
+    ASSERT_TRUE(a.saveEffectPreset(effectPreset("first", -3.0f)));
+    const size_t afterSave = a.fileReads();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(a.current().presets.size(), 1u);
+    EXPECT_EQ(a.load().presets.size(), 1u);
+    EXPECT_EQ(a.fileReads(), afterSave) << "its own save and unchanged file: no read";
+
+    ASSERT_TRUE(b.saveEffectPreset(effectPreset("from b", -4.0f)));
+    EXPECT_EQ(a.current().presets.size(), 2u);
+    EXPECT_EQ(a.fileReads(), afterSave + 1);
+    a.current();
+    EXPECT_EQ(a.fileReads(), afterSave + 1);
+
+    // Same size, same moment: only the bindings' trigger differs.
+    KeyAssignments keys;
+    keys.keys[0].mode = KeyMode::Momentary;
+    ASSERT_TRUE(b.saveKeyAssignments(keys));
+    EXPECT_EQ(a.current().keyAssignments, keys);
+    keys.keys[0].mode = KeyMode::Toggle;
+    ASSERT_TRUE(b.saveKeyAssignments(keys));
+    keys.keys[0].mode = KeyMode::Momentary;
+    ASSERT_TRUE(b.saveKeyAssignments(keys));
+    EXPECT_EQ(a.current().keyAssignments, keys);
+
+    // Another process puts a file of its own in place.
+    SettingsDocument other = b.load();
+    other.settings.lastPresetName = "other process";
+    const std::string copy = dir.str() + "/other";
+    writeBytes(copy, withChecksumHeader(serializeSettingsDocument(other)));
+    ASSERT_TRUE(renameReplace(copy, a.settingsPath()));
+    EXPECT_EQ(a.current().settings.lastPresetName, "other process");
+
+    // A change reads the file as it is under the lock: nothing of b's is lost.
+    const size_t beforeChange = b.fileReads();
+    ASSERT_TRUE(a.saveEffectPreset(effectPreset("from a", -5.0f)));
+    const SettingsDocument both = b.load();
+    EXPECT_EQ(both.settings.lastPresetName, "other process");
+    EXPECT_EQ(both.presets.size(), 3u);
+    EXPECT_EQ(b.fileReads(), beforeChange + 1);
+}
+
+// A settings file that went bad is set aside by the next change, which works on the
+// backup's document; the store tells so once.
+TEST(SettingsStore, ReplacingADamagedFileLeavesOneNoteOfWhereItIsKept)
+{
+    StoreFixture f;
+    saveTwoGenerations(f.store, "old", "new");
+    EXPECT_FALSE(f.store.takeRecovery().has_value());
+    writeBytes(f.store.settingsPath(), damaged(readBytes(f.store.settingsPath())));
+    EXPECT_EQ(f.store.current().settings.lastPresetName, "old");
+    EXPECT_FALSE(f.store.takeRecovery().has_value()) << "a read sets nothing aside";
+
+    ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("after", -10.0f)));
+    const std::optional<StoreRecovery> recovery = f.store.takeRecovery();
+    ASSERT_TRUE(recovery.has_value());
+    EXPECT_TRUE(recovery->fromBackup);
+    EXPECT_EQ(recovery->keptAt, f.store.unreadablePath());
+    EXPECT_TRUE(pathExists(recovery->keptAt));
+    EXPECT_FALSE(f.store.takeRecovery().has_value()) << "once";
+    ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("again", -10.0f)));
+    EXPECT_FALSE(f.store.takeRecovery().has_value());
+
+    // Neither file usable: the defaults.
+    writeBytes(f.store.settingsPath(), "broken");
+    writeBytes(f.store.backupPath(), "broken too");
+    ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("third", -10.0f)));
+    const std::optional<StoreRecovery> reset = f.store.takeRecovery();
+    ASSERT_TRUE(reset.has_value());
+    EXPECT_FALSE(reset->fromBackup);
 }
 
 TEST(SettingsStore, DocumentWithANonFiniteNumberIsNeverSaved)

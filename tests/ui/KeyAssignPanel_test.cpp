@@ -1,6 +1,7 @@
 // The key-assignment editor against a real settings store in a temporary folder: what it
-// reads at start, that every edit reaches the file at once, the plate and the header, and
-// how it behaves without a store or when the file cannot be written.
+// reads at start and whenever it is shown, that every edit reaches the file (a key name
+// once typing pauses or the editing ends) changing only its own field, the plate and the
+// header, and how it behaves without a store or when the file cannot be written.
 
 #include "PanelStoreSupport.h"
 #include "UiTestSupport.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 using namespace Kelvora;
 using namespace KelvoraTest;
@@ -72,6 +75,12 @@ bool isLit(const QPushButton* key)
     return !key->styleSheet().contains(QStringLiteral("#00BFAB"));
 }
 
+// Return ends the editing of the field, as leaving it does: a waiting name is written.
+void finishTyping(QLineEdit* edit)
+{
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
 } // namespace
 
 TEST_F(KeyAssign, StartsFromTheStoredAssignmentsWithTheSavedPresetsToChooseFrom)
@@ -93,7 +102,7 @@ TEST_F(KeyAssign, StartsFromTheStoredAssignmentsWithTheSavedPresetsToChooseFrom)
     EXPECT_EQ(panel.fxCombo->currentText(), builtInFxNames()[1]);
 }
 
-TEST_F(KeyAssign, EveryEditIsWrittenAtOnceAndANewPanelReadsItBack)
+TEST_F(KeyAssign, EveryEditIsWrittenAndANewPanelReadsItBack)
 {
     savePreset("Talk");
     savePreset("Sing");
@@ -103,18 +112,19 @@ TEST_F(KeyAssign, EveryEditIsWrittenAtOnceAndANewPanelReadsItBack)
     panel.selectKey(1);
     EXPECT_EQ(changed.count(), 0);
 
-    // One write and one signal per keystroke.
-    QTest::keyClicks(panel.nameEdit, "a");
-    EXPECT_EQ(storedAssignments().keys[1].keyName, "a");
-    QTest::keyClicks(panel.nameEdit, "b");
-    EXPECT_EQ(storedAssignments().keys[1].keyName, "ab");
+    // One signal per keystroke; the name reaches the file when typing pauses.
+    const size_t reads = store.fileReads();
+    QTest::keyClicks(panel.nameEdit, "ab");
+    EXPECT_EQ(storedAssignments().keys[1].keyName, "") << "not on every keystroke";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedAssignments().keys[1].keyName == "ab"; }, 5000));
+    EXPECT_EQ(store.fileReads(), reads) << "the panel's own write is not read back from the file";
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(1).at(0).value<KeyAssignments>().keys[1].keyName, "ab");
-    // The card title follows the typing; the header waits for the next selection.
     EXPECT_EQ(panel.cardTitle->text(), "▼ ab settings");
-    EXPECT_EQ(panel.headerLabel->text(), "Down");
 
+    // The other fields are written at once.
     QTest::mouseClick(panel.toggleRadio, Qt::LeftButton);
+    EXPECT_EQ(storedAssignments().keys[1].mode, KeyMode::Toggle);
     panel.soundCombo->setCurrentIndex(panel.soundCombo->findText("Sing"));
     panel.fxCombo->setCurrentIndex(0);
     EXPECT_EQ(changed.count(), 5);
@@ -136,7 +146,68 @@ TEST_F(KeyAssign, EveryEditIsWrittenAtOnceAndANewPanelReadsItBack)
     EXPECT_EQ(again.fxCombo->currentText(), "(none)");
 }
 
-TEST_F(KeyAssign, ABindingToADeletedPresetShowsNoneAndIsRewrittenOnlyWhenTheCardIsEdited)
+// Two filters, each with its window, on one settings file: each edit changes only its own
+// field of the file as it is, and an editor shows what the file holds when it is shown.
+TEST_F(KeyAssign, TwoEditorsOnOneFileKeepEachOthersEdits)
+{
+    SettingsStore otherStore(dir.str());
+    KeyAssignPanel a(&store);
+    KeyAssignPanel b(&otherStore);
+    a.show();
+    b.show();
+
+    a.selectKey(0);
+    QTest::keyClicks(a.nameEdit, "Sing");
+    finishTyping(a.nameEdit);
+    b.selectKey(1);
+    QTest::keyClicks(b.nameEdit, "Robot");
+    finishTyping(b.nameEdit);
+    b.selectKey(2);
+    b.fxCombo->setCurrentIndex(0);
+    a.selectKey(3);
+    QTest::mouseClick(a.toggleRadio, Qt::LeftButton);
+
+    const KeyAssignments stored = storedAssignments();
+    EXPECT_EQ(stored.keys[0].keyName, "Sing");
+    EXPECT_EQ(stored.keys[1].keyName, "Robot");
+    EXPECT_FALSE(stored.keys[2].hasSoundFxPreset);
+    EXPECT_EQ(stored.keys[3].mode, KeyMode::Toggle);
+    EXPECT_TRUE(stored.keys[3].hasSoundFxPreset) << "the rest of the binding as it was";
+    EXPECT_EQ(a.assignments(), stored) << "an edit brings the editor in step with the file";
+
+    b.hide();
+    b.show();
+    EXPECT_EQ(b.assignments(), stored);
+    b.selectKey(0);
+    EXPECT_EQ(b.nameEdit->text(), "Sing");
+}
+
+// A typed name is never lost: whatever ends the editing before the pause writes it.
+TEST_F(KeyAssign, ATypedNameIsWrittenWhenTheEditorHidesOrGoes)
+{
+    struct Case {
+        const char* what;
+        std::function<void(std::unique_ptr<KeyAssignPanel>&)> end;
+    };
+    const Case cases[] = {
+        {"hidden", [](std::unique_ptr<KeyAssignPanel>& p) { p->hide(); }},
+        {"another key selected", [](std::unique_ptr<KeyAssignPanel>& p) { p->selectKey(2); }},
+        {"store taken away", [](std::unique_ptr<KeyAssignPanel>& p) { p->setStore(nullptr); }},
+        {"destroyed", [](std::unique_ptr<KeyAssignPanel>& p) { p.reset(); }},
+    };
+    for (const Case& c : cases) {
+        auto panel = std::make_unique<KeyAssignPanel>(&store);
+        panel->show();
+        panel->selectKey(0);
+        panel->nameEdit->clear();
+        finishTyping(panel->nameEdit);
+        QTest::keyClicks(panel->nameEdit, c.what);
+        c.end(panel);
+        EXPECT_EQ(storedAssignments().keys[0].keyName, c.what);
+    }
+}
+
+TEST_F(KeyAssign, ABindingToADeletedPresetShowsNoneAndIsRewrittenOnlyWhenItsChoiceIsEdited)
 {
     savePreset("Talk");
     KeyAssignments ka;
@@ -152,7 +223,17 @@ TEST_F(KeyAssign, ABindingToADeletedPresetShowsNoneAndIsRewrittenOnlyWhenTheCard
     EXPECT_FALSE(panel.assignments().keys[0].hasEffectPreset);
     EXPECT_EQ(storedAssignments(), ka);
 
+    // A name changes the name only.
+    panel.selectKey(0);
     QTest::keyClicks(panel.nameEdit, "L");
+    finishTyping(panel.nameEdit);
+    EXPECT_EQ(storedAssignments().keys[0].keyName, "L");
+    EXPECT_TRUE(storedAssignments().keys[0].hasEffectPreset);
+
+    savePreset("Other");
+    panel.refresh();
+    panel.soundCombo->setCurrentIndex(panel.soundCombo->findText("Other"));
+    panel.soundCombo->setCurrentIndex(0);
     EXPECT_FALSE(storedAssignments().keys[0].hasEffectPreset);
     EXPECT_EQ(storedAssignments().keys[0].effectPresetName, "");
 }
@@ -277,18 +358,43 @@ TEST_F(KeyAssign, AFailedSaveWarnsOncePerRunOfFailuresAndKeepsTheEdit)
     {
         FailingSaves failing(store);
         QTest::keyClicks(panel.nameEdit, "abc");
+        finishTyping(panel.nameEdit);
         EXPECT_EQ(watch.texts.size(), 1);
         EXPECT_EQ(panel.nameEdit->text(), "abc");
         EXPECT_EQ(panel.assignments().keys[0].keyName, "abc");
         EXPECT_EQ(storedAssignments().keys[0].keyName, "");
     }
     QTest::keyClicks(panel.nameEdit, "d");
+    finishTyping(panel.nameEdit);
     EXPECT_EQ(storedAssignments().keys[0].keyName, "abcd");
     {
         FailingSaves failing(store);
         QTest::keyClicks(panel.nameEdit, "e");
+        finishTyping(panel.nameEdit);
     }
     EXPECT_EQ(watch.texts.size(), 2);
+}
+
+// Each caption shows its whole text in both languages, the widest one setting the width
+// of all, so the fields still start in one column.
+TEST_F(KeyAssign, CaptionsShowTheirWholeText)
+{
+    for (const char* language : {"ja", "en"}) {
+        setLanguage(language);
+        KeyAssignPanel panel(&store);
+        panel.retranslateUi();
+        panel.resize(472, 700);
+        panel.show();
+        panel.selectKey(0);
+        const QList<QLabel*> captions = {panel.nameLabel, panel.triggerLabel, panel.soundLabel};
+        for (QLabel* label : captions) {
+            SCOPED_TRACE(language + (": " + label->text().toStdString()));
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+            EXPECT_EQ(label->width(), panel.nameLabel->width());
+            EXPECT_GE(label->width(), 80);
+        }
+        EXPECT_GE(panel.nameEdit->width(), 200) << "the field keeps most of the row";
+    }
 }
 
 TEST_F(KeyAssign, PassesOnTheFaderAndThePresetRequests)

@@ -487,7 +487,7 @@ TEST(KeyAssignLibrary, LoadEmitsTheSavedAssignmentsAndTheCardHasNoNoteOrSave)
     EXPECT_EQ(loaded.at(1).at(0).value<KeyAssignments>(), builtInKeyAssignments());
 }
 
-TEST(KeyAssignLibrary, DeletingTheBuiltInLayoutReinstallsItAndResetsTheCurrentAssignments)
+TEST(KeyAssignLibrary, DeletingTheBuiltInLayoutReinstallsItAndKeepsTheUsersWork)
 {
     StoreFixture f;
     KeyAssignments mine;
@@ -505,16 +505,16 @@ TEST(KeyAssignLibrary, DeletingTheBuiltInLayoutReinstallsItAndResetsTheCurrentAs
     MessageBoxWatch watch;
     click(cards(panel).at(1), "Delete");
 
-    // Back at once, as the newest item, with the built-ins installed again.
+    // Back at once, as the newest item; the user's keys and presets as they were.
     EXPECT_EQ(cardNames(panel), (QStringList{builtIn, "Mine"}));
     EXPECT_TRUE(watch.texts.isEmpty());
     const SettingsDocument doc = f.store.load();
-    EXPECT_EQ(doc.keyAssignments, builtInKeyAssignments());
+    EXPECT_EQ(doc.keyAssignments, mine);
     ASSERT_EQ(doc.keyAssignPresets.size(), 2u);
     EXPECT_EQ(doc.keyAssignPresets[1].assignments, builtInKeyAssignments());
     EXPECT_FALSE(doc.keyAssignPresets[1].savedAt.empty());
     ASSERT_EQ(doc.soundFxPresets.size(), 4u);
-    EXPECT_FALSE(doc.soundFxPresets[1].delay.enabled);
+    EXPECT_TRUE(doc.soundFxPresets[1].delay.enabled);
 }
 
 TEST(PresetLibraries, WithoutAStoreTheListIsEmptyAndSilentAndNothingTouchesTheOldStore)

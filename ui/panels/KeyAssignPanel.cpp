@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -116,6 +117,9 @@ constexpr std::array<GridPlace, 5> kGridPlaces{{
 }};
 
 constexpr int kCaptionWidth = 80;
+// How long typing must pause before a key name is written: a name costs one write of the
+// whole file, not one per keystroke.
+constexpr int kNameSavePauseMs = 600;
 
 QLabel* caption(QWidget* parent = nullptr)
 {
@@ -196,10 +200,21 @@ void chosenPreset(const QComboBox* combo, bool& has, std::string& name)
 
 KeyAssignPanel::KeyAssignPanel(SettingsStore* store, QWidget* parent) : QWidget(parent), store(store)
 {
+    nameSaveTimer_ = new QTimer(this);
+    nameSaveTimer_->setSingleShot(true);
+    nameSaveTimer_->setInterval(kNameSavePauseMs);
+    connect(nameSaveTimer_, &QTimer::timeout, this, [this] { flushKeyName(true); });
     buildUi();
     if (store)
-        setAssignments(store->load().keyAssignments);
+        setAssignments(store->current().keyAssignments);
     refreshPresetCombos();
+}
+
+KeyAssignPanel::~KeyAssignPanel()
+{
+    // The window goes while a typed name waits: it still reaches the file, with nothing
+    // shown.
+    flushKeyName(false);
 }
 
 void KeyAssignPanel::buildUi()
@@ -327,6 +342,7 @@ void KeyAssignPanel::buildUi()
     fxRow->setSpacing(8);
     QLabel* fxLabel = caption();
     fxLabel->setText(QStringLiteral("🎵 FX:"));
+    captions_ = {nameLabel, triggerLabel, soundLabel, fxLabel};
     fxCombo = new QComboBox;
     fxRow->addWidget(fxLabel);
     fxRow->addWidget(fxCombo, 1);
@@ -346,12 +362,13 @@ void KeyAssignPanel::buildUi()
     root->addWidget(card);
     root->addStretch();
 
-    connect(nameEdit, &QLineEdit::textChanged, this, [this] { onEditorChanged(); });
-    connect(soundCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { onEditorChanged(); });
-    connect(fxCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { onEditorChanged(); });
+    connect(nameEdit, &QLineEdit::textChanged, this, [this] { onFieldEdited(Field::Name); });
+    connect(nameEdit, &QLineEdit::editingFinished, this, [this] { flushKeyName(true); });
+    connect(soundCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { onFieldEdited(Field::Sound); });
+    connect(fxCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { onFieldEdited(Field::Fx); });
     connect(triggerGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            onEditorChanged();
+            onFieldEdited(Field::Trigger);
     });
     connect(outFader, &MeterFaderWidget::gainChanged, this, &KeyAssignPanel::outputGainChanged);
     connect(saveButton, &QPushButton::clicked, this, &KeyAssignPanel::saveAssignPresetRequested);
@@ -367,6 +384,10 @@ KeyAssignments KeyAssignPanel::assignments() const
 
 void KeyAssignPanel::setAssignments(const KeyAssignments& ka)
 {
+    // A typed name reaches the file before other bindings take the editor's place.
+    flushKeyName(false);
+    pendingNameKey_ = -1;
+    nameSaveTimer_->stop();
     keyAssignments = ka;
     if (selectedKey >= 0)
         loadEditor(selectedKey);
@@ -377,6 +398,7 @@ void KeyAssignPanel::selectKey(int key)
 {
     if (key < 0 || key > kDefaultKey)
         return;
+    flushKeyName(true);
     if (selectedKey >= 0)
         saveEditorToKey();
     selectedKey = key;
@@ -402,8 +424,9 @@ void KeyAssignPanel::setOutputLevel(float dB)
 
 void KeyAssignPanel::refresh()
 {
-    refreshPresetCombos();
-    if (selectedKey >= 0)
+    if (store)
+        reloadFromStore();
+    else if (selectedKey >= 0)
         loadEditor(selectedKey);
 }
 
@@ -415,13 +438,17 @@ void KeyAssignPanel::retranslateUi()
 
 void KeyAssignPanel::setStore(SettingsStore* newStore)
 {
+    // The store given before is about to go (its filter goes): what was typed goes first.
+    flushKeyName(false);
+    pendingNameKey_ = -1;
+    nameSaveTimer_->stop();
     store = newStore;
     saveFailureShown_ = false;
     if (!store)
         return;
     // The lists first: loading the card picks its presets from them.
     refreshPresetCombos();
-    setAssignments(store->load().keyAssignments);
+    setAssignments(store->current().keyAssignments);
 }
 
 void KeyAssignPanel::setTexts()
@@ -445,6 +472,19 @@ void KeyAssignPanel::setTexts()
         cardTitle->setText(QStringLiteral("▼ ") + keyDisplayName(selectedKey) + tr(" settings"));
     // A key without a name of its own is named in the window's language.
     refreshHeader();
+    fitCaptions();
+}
+
+void KeyAssignPanel::fitCaptions()
+{
+    int width = kCaptionWidth;
+    for (QLabel* label : captions_) {
+        // The caption style's font is the label's only once it is polished.
+        label->ensurePolished();
+        width = std::max(width, label->sizeHint().width());
+    }
+    for (QLabel* label : captions_)
+        label->setFixedWidth(width);
 }
 
 void KeyAssignPanel::loadEditor(int key)
@@ -452,8 +492,10 @@ void KeyAssignPanel::loadEditor(int key)
     const KeyBinding& b = bindingAt(key);
     cardTitle->setText(QStringLiteral("▼ ") + keyDisplayName(key) + tr(" settings"));
     {
+        // Only when it differs: the cursor stays where it is when the file holds what is typed.
         const QSignalBlocker block(nameEdit);
-        nameEdit->setText(QString::fromStdString(b.keyName));
+        if (nameEdit->text() != QString::fromStdString(b.keyName))
+            nameEdit->setText(QString::fromStdString(b.keyName));
     }
     {
         const QSignalBlocker block(triggerGroup);
@@ -487,22 +529,118 @@ void KeyAssignPanel::onEditorChanged()
     // The header keeps its text until the next selectKey, setKeyActive or setAssignments.
     cardTitle->setText(QStringLiteral("▼ ") + keyDisplayName(selectedKey) + tr(" settings"));
     emit assignmentsChanged(keyAssignments);
+}
+
+void KeyAssignPanel::onFieldEdited(Field field)
+{
+    if (selectedKey < 0)
+        return;
+    onEditorChanged();
     if (!store)
         return;
-    if (store->saveKeyAssignments(keyAssignments)) {
+    if (field == Field::Name) {
+        pendingNameKey_ = selectedKey;
+        nameSaveTimer_->start();
+        return;
+    }
+    if (flushKeyName(true))
+        writeField(selectedKey, field, true);
+}
+
+bool KeyAssignPanel::writeField(int key, Field field, bool warn)
+{
+    if (!store || writing_)
+        return false;
+    // A warning box below runs its own event loop: a focus or activation change in it
+    // must neither write again nor reload the editor over what the user typed.
+    writing_ = true;
+    const KeyBinding edited = bindingAt(key);
+    const bool saved = store->update([&](SettingsDocument& d) {
+        KeyBinding& b =
+            key >= 0 && key < kDefaultKey ? d.keyAssignments.keys[static_cast<size_t>(key)] : d.keyAssignments.defaultKey;
+        switch (field) {
+        case Field::Name:
+            b.keyName = edited.keyName;
+            break;
+        case Field::Trigger:
+            b.mode = edited.mode;
+            break;
+        case Field::Sound:
+            b.hasEffectPreset = edited.hasEffectPreset;
+            b.effectPresetName = edited.effectPresetName;
+            break;
+        case Field::Fx:
+            b.hasSoundFxPreset = edited.hasSoundFxPreset;
+            b.soundFxPresetName = edited.soundFxPresetName;
+            break;
+        }
+        return true;
+    });
+    if (saved) {
         saveFailureShown_ = false;
-    } else if (!saveFailureShown_) {
+        if (field == Field::Name && key == pendingNameKey_)
+            pendingNameKey_ = -1;
+        // The other fields as the file holds them: another window may have changed them.
+        keyAssignments = store->current().keyAssignments;
+        if (selectedKey >= 0)
+            loadEditor(selectedKey);
+    } else if (warn && !saveFailureShown_) {
         saveFailureShown_ = true;
         warnStoreFailure(this, tr("The key assignments could not be saved.\nYour edits stay in the editor.")
                                    + QStringLiteral("\n\n") + storeFailureText(*store));
     }
+    writing_ = false;
+    return saved;
+}
+
+bool KeyAssignPanel::flushKeyName(bool warn)
+{
+    if (pendingNameKey_ < 0)
+        return true;
+    if (writing_)
+        return false;
+    nameSaveTimer_->stop();
+    if (!store) {
+        pendingNameKey_ = -1;
+        return true;
+    }
+    // Kept waiting when the write fails: the next pause, focus change or hide tries again.
+    return writeField(pendingNameKey_, Field::Name, warn);
+}
+
+void KeyAssignPanel::reloadFromStore()
+{
+    if (!store || writing_ || !flushKeyName(false))
+        return;
+    // The lists first: loading the card picks its presets from them.
+    refreshPresetCombos();
+    setAssignments(store->current().keyAssignments);
+}
+
+void KeyAssignPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reloadFromStore();
+}
+
+void KeyAssignPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    flushKeyName(false);
+}
+
+void KeyAssignPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow())
+        reloadFromStore();
 }
 
 void KeyAssignPanel::refreshPresetCombos()
 {
     if (!store)
         return;
-    const SettingsDocument document = store->load();
+    const SettingsDocument& document = store->current();
     std::vector<std::string> sounds;
     for (const SavedEffectPreset& p : document.presets)
         sounds.push_back(p.name);

@@ -2,8 +2,11 @@
 // The key-assignment editor: what each arrow key and the default binding switch to. A plate
 // of four arrow-key buttons around a centre button for the default binding, a coloured
 // header naming the key in focus, and a card for the selected key: display name, trigger,
-// sound-quality preset and sound-effects preset (chosen from the saved ones). Every edit
-// of the card is written to the settings store at once. Above the plate: the sound-effects
+// sound-quality preset and sound-effects preset (chosen from the saved ones). Each edit of
+// the card changes only that field of the file, under the store's lock, so that what
+// another window saved meanwhile stays; a key name is written when typing pauses, and at
+// the latest when the field loses the focus, the editor hides or goes. Whenever the editor
+// is shown or its window activated it shows what the file holds. Above the plate: the sound-effects
 // output meter with its fader and the requests to save or load a key-assignment preset,
 // which the window handles. GUI thread only.
 
@@ -21,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace Kelvora {
 
@@ -36,6 +40,7 @@ public:
     // The store may be null (the editor then works in memory only); it is not owned. With
     // a store the current key assignments and the preset lists are read from it.
     KeyAssignPanel(SettingsStore* store, QWidget* parent = nullptr);
+    ~KeyAssignPanel() override;
 
     KeyAssignments assignments() const;
     // Shows these bindings; neither saves nor emits.
@@ -46,7 +51,7 @@ public:
     void setKeyActive(int key, bool on);
     // Once per UI tick: the sound-effects chain's output level.
     void setOutputLevel(float dB);
-    // Picks up newly saved presets for the two lists.
+    // Picks up newly saved presets for the two lists and the bindings as the file holds them.
     void refresh();
     void retranslateUi();
     // Null means no store: the editor goes on in memory and nothing touches the store given
@@ -103,6 +108,32 @@ private:
 
     // One warning per run of failed saves: the card saves on every keystroke.
     bool saveFailureShown_ = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The fields of a binding that one edit of the card changes.
+    enum class Field { Name, Trigger, Sound, Fx };
+    void onFieldEdited(Field field);
+    // Writes that field of the key's binding, as the card holds it, into the file as it
+    // is now; on success the editor takes the file's bindings. A failure is shown once per
+    // run of failures when `warn`.
+    bool writeField(int key, Field field, bool warn);
+    // Writes a key name still waiting for its pause. True when nothing is left waiting.
+    bool flushKeyName(bool warn);
+    // The bindings and the preset lists as the file holds them now, unless a typed key
+    // name could not be written (it then stays in the editor).
+    void reloadFromStore();
+    // Every caption as wide as the widest one needs, and never narrower than the layout's.
+    void fitCaptions();
+
+    QTimer* nameSaveTimer_ = nullptr;
+    int pendingNameKey_ = -1; // the key whose typed name waits to be written, or -1
+    bool writing_ = false;
+    std::array<QLabel*, 4> captions_{};
 };
 
 } // namespace Kelvora
