@@ -36,8 +36,9 @@ def run_once(build, probe, out, span, cpus):
     finished = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     table = os.path.join(out, "cost.tsv")
     if finished.returncode != 0 or not os.path.exists(table):
-        print(finished.stdout[-3000:])
-        raise SystemExit("run failed: %s (artifacts in %s)" % (build, out))
+        failures = [line for line in finished.stdout.splitlines() if line.startswith("FAIL")]
+        print("run failed: %s (artifacts in %s): %s" % (build, out, "; ".join(failures)[:500]), flush=True)
+        return None
     rows = {}
     with open(table, encoding="utf-8") as f:
         next(f)
@@ -72,7 +73,15 @@ def main():
     for round_number in range(args.rounds):
         for name, folder in builds:
             out = os.path.join(args.out, "%s-%d" % (name, round_number))
-            rows = run_once(folder, probe, out, args.span, args.cpus)
+            # A loaded machine now and then keeps a window from taking the focus in time;
+            # such a run measured nothing and is run again.
+            for attempt in range(3):
+                rows = run_once(folder, probe, out + ("" if attempt == 0 else "-again%d" % attempt), args.span,
+                                args.cpus)
+                if rows:
+                    break
+            if not rows:
+                raise SystemExit("three runs in a row failed: %s" % folder)
             results[name].append(rows)
             print("round %d %-8s " % (round_number + 1, name) + "  ".join(
                 "%s %.1f" % (state, rows[state]["gui"]) for state in STATES), flush=True)
