@@ -107,11 +107,12 @@ void EqCurveDisplay::setSpectrum(const float* bandsDb)
         update();
         return;
     }
-    // Only the rows the curves left or reached: the whole display is a large part of
-    // what the window hands to the display server on every tick.
+    // Only the rows the curves left or reached. One rectangle around them: painting the
+    // curves clipped to dozens of small ones costs more than the pixels it spares.
     const std::vector<double>& total = cachedCurves().total;
-    update(spectrumChange(shown, spectrumDb)
-           + spectrumChange(shapedSpectrum(shown, total), shapedSpectrum(spectrumDb, total)));
+    update((spectrumChange(shown, spectrumDb)
+            + spectrumChange(shapedSpectrum(shown, total), shapedSpectrum(spectrumDb, total)))
+               .boundingRect());
 }
 
 QRegion EqCurveDisplay::spectrumChange(const std::array<float, kSpectrumBands>& before,

@@ -46,7 +46,7 @@ void SpectrumMeter::setSpectrum(const float* bandsDb)
     if (levels_ == shownLevels && peaks_ == shownPeaks)
         return;
     // Silence settles on the floor, and most bars of a voice move by less than a pixel in
-    // a tick; only the rows a bar or its tick left or reached are drawn again.
+    // a tick; only the rows the bars or their ticks left or reached are drawn again.
     // The home page feeds its meter while another tab is shown: nothing to draw then,
     // and the page is drawn whole when it comes back.
     if (!isVisible()) {
@@ -83,8 +83,11 @@ void SpectrumMeter::setSpectrum(const float* bandsDb)
         }
         before = now;
     }
-    picture_.redraw(changed, [this](QPainter& p) { drawBars(p); });
-    update(changed);
+    // One rectangle around them: a repaint clipped to dozens of small ones costs more, in
+    // every widget it reaches down to the window's background, than the pixels it spares.
+    const QRect box = changed.boundingRect();
+    picture_.redraw(box, [this](QPainter& p) { drawBars(p); });
+    update(box);
 }
 
 SpectrumMeter::BarPixels SpectrumMeter::barPixels(int i) const
