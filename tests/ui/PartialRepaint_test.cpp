@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QTest>
 
 #include <array>
 #include <functional>
@@ -72,8 +73,11 @@ void checkRepaint(const std::string& name, Make make, Feed feedHistory, Feed fee
     Widget& before = *make();
     Widget& after = *make();
     shown.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
     feedHistory(shown);
-    QApplication::processEvents();
+    // Whatever the window system still sends after showing (exposure, the pointer
+    // entering) is handled before the next value comes.
+    QTest::qWait(50);
     feedHistory(before);
     feedHistory(after);
     const QImage drawnBefore = picture(before);

@@ -13,7 +13,6 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
 
 namespace Kelvora {
@@ -100,53 +99,8 @@ void EqCurveDisplay::setSpectrum(const float* bandsDb)
     }
     hasSpectrum = true;
     // Silence settles on the floor and then repaints nothing.
-    if (hadSpectrum && spectrumDb == shown)
-        return;
-    if (!hadSpectrum || spectrumSize_ != size() || !isVisible()) {
-        spectrumSize_ = size();
+    if (!hadSpectrum || spectrumDb != shown)
         update();
-        return;
-    }
-    // Only the rows the curves left or reached. One rectangle around them: painting the
-    // curves clipped to dozens of small ones costs more than the pixels it spares.
-    const std::vector<double>& total = cachedCurves().total;
-    update((spectrumChange(shown, spectrumDb)
-            + spectrumChange(shapedSpectrum(shown, total), shapedSpectrum(spectrumDb, total)))
-               .boundingRect());
-}
-
-QRegion EqCurveDisplay::spectrumChange(const std::array<float, kSpectrumBands>& before,
-                                       const std::array<float, kSpectrumBands>& now) const
-{
-    QRegion changed;
-    for (int i = 0; i + 1 < kSpectrumBands; ++i) {
-        // The smooth outline of a segment bends with the points on either side; the area
-        // under it is filled down to the plot's foot with a gradient fixed to the plot, so
-        // below both outlines nothing changes.
-        bool moved = false;
-        double top = std::numeric_limits<double>::max();
-        double bottom = std::numeric_limits<double>::lowest();
-        for (int j = std::max(i - 1, 0); j <= std::min(i + 2, kSpectrumBands - 1); ++j) {
-            const auto k = static_cast<size_t>(j);
-            moved = moved || before[k] != now[k];
-            for (float level : {before[k], now[k]}) {
-                const double y = yOfSpectrum(level);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-        if (!moved)
-            continue;
-        // A control point reaches a sixth of its neighbours' rise beyond them; the pen and
-        // the smoothing of edges a pixel or two more.
-        const double margin = (bottom - top) / 6.0 + 3.0;
-        const int x0 = static_cast<int>(std::floor(xOfHz(bandCentreHz(i)))) - 2;
-        const int x1 = static_cast<int>(std::ceil(xOfHz(bandCentreHz(i + 1)))) + 2;
-        const int y0 = static_cast<int>(std::floor(top - margin));
-        const int y1 = static_cast<int>(std::ceil(bottom + margin));
-        changed += QRect(x0, y0, x1 - x0, y1 - y0);
-    }
-    return changed;
 }
 
 void EqCurveDisplay::setSampleRate(double sampleRate)
@@ -441,13 +395,6 @@ void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total)
     drawLayer(spectrumDb, QColor(240, 160, 40, 100), QColor(200, 90, 15, 22),
               QPen(QColor(240, 170, 60, 140), 1.0));
 
-    drawLayer(shapedSpectrum(spectrumDb, total), QColor(0, 200, 220, 110), QColor(0, 110, 140, 22),
-              QPen(QColor(0, 215, 240, 180), 1.0));
-}
-
-std::array<float, kSpectrumBands> EqCurveDisplay::shapedSpectrum(const std::array<float, kSpectrumBands>& levels,
-                                                                 const std::vector<double>& total) const
-{
     std::array<float, kSpectrumBands> shaped{};
     for (int i = 0; i < kSpectrumBands; ++i) {
         const double t = (std::log10(std::max(bandCentreHz(i), 1.0)) - std::log10(kMinHz))
@@ -463,10 +410,11 @@ std::array<float, kSpectrumBands> EqCurveDisplay::shapedSpectrum(const std::arra
             g = total[static_cast<size_t>(k)]
                 + (pos - k) * (total[static_cast<size_t>(k) + 1] - total[static_cast<size_t>(k)]);
         shaped[static_cast<size_t>(i)] =
-            levels[static_cast<size_t>(i)]
+            spectrumDb[static_cast<size_t>(i)]
             + static_cast<float>(20.0 * std::log10(std::max(g, 1e-12)));
     }
-    return shaped;
+    drawLayer(shaped, QColor(0, 200, 220, 110), QColor(0, 110, 140, 22),
+              QPen(QColor(0, 215, 240, 180), 1.0));
 }
 
 void EqCurveDisplay::drawCurvesAndHandles(QPainter& p, const ResponseCurves& curves) const

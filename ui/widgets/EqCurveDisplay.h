@@ -9,8 +9,6 @@
 
 #include <QPixmap>
 #include <QPointF>
-#include <QRegion>
-#include <QSize>
 
 #include <QWidget>
 
@@ -88,12 +86,6 @@ private:
     const ResponseCurves& cachedCurves();
     void drawGrid(QPainter& p) const;
     void drawSpectrum(QPainter& p, const std::vector<double>& total) const;
-    // The measured levels with the equaliser's gain at each band's centre added.
-    std::array<float, kSpectrumBands> shapedSpectrum(const std::array<float, kSpectrumBands>& levels,
-                                                     const std::vector<double>& total) const;
-    // Where a spectrum layer drawn at these levels differs from one drawn at those.
-    QRegion spectrumChange(const std::array<float, kSpectrumBands>& before,
-                           const std::array<float, kSpectrumBands>& now) const;
     void drawCurvesAndHandles(QPainter& p, const ResponseCurves& curves) const;
     void drawResponseCurve(QPainter& p, const std::vector<double>& curve, const QColor& color,
                            double width) const;
@@ -107,7 +99,6 @@ private:
     QPixmap overlay_;  // curves, frame and handles, on a transparent picture
     EqSettings overlayEq_;
     std::pair<int, int> overlayDrag_{DragNone, -1};
-    QSize spectrumSize_; // the size the spectrum was last repainted at whole
 };
 
 } // namespace Kelvora
