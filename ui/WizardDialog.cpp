@@ -126,6 +126,8 @@ WizardDialog::WizardDialog(QWidget* parent, ObsFilterState* filterState)
     setFixedSize(kWindowWidth, kWindowHeight);
     retranslateUi();
     loadBackgroundImages();
+    // The home page is shown without a tab switch, which is where later rows get theirs.
+    PaintCache::attachAll(this);
     for (QWidget* widget : findChildren<QWidget*>()) {
         if (widget->testAttribute(Qt::WA_OpaquePaintEvent))
             opaqueWidgets.push_back(widget);

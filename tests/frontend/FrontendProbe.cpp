@@ -19,6 +19,19 @@
 //                             results) and the other tabs, with a screenshot of the screen
 //                             at each page (for a look by eye; the window's texts are
 //                             matched in Japanese, the language at every start)
+//   KELVORA_PROBE_COST        seconds: measure what the window costs OBS's GUI thread, in
+//                             spans of that much wall time, with the window never opened,
+//                             open on the home page, the Sound tab and the effects tab,
+//                             and closed again, the tone playing throughout; each span
+//                             gives a line
+//                               cost <tab> state <tab> wall s <tab> GUI thread CPU s
+//                                    <tab> X server CPU s <tab> paints <tab> ticks
+//                             the widgets that painted the most pixels in each span
+//                               paints <tab> state <tab> class <tab> name <tab> text
+//                                      <tab> geometry <tab> "cached" when it keeps its
+//                                      painting <tab> paints <tab> pixels
+//                             and a picture of the window at each page
+//   KELVORA_PROBE_XSERVER     the X server's process id, for its share in those spans
 
 #include "XWindows.h"
 
@@ -34,16 +47,21 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,10 +71,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -254,6 +274,33 @@ struct AudioCount {
     }
 };
 
+// --- CPU time as the kernel counts it --------------------------------------------------
+
+// utime + stime of /proc/<path>/stat in seconds; -1 when it cannot be read. For a thread
+// the path is <pid>/task/<tid>, for a whole process <pid>.
+double procCpuSeconds(const std::string& path)
+{
+    std::ifstream file("/proc/" + path + "/stat");
+    std::string line;
+    if (!std::getline(file, line))
+        return -1.0;
+    // The command name in parentheses may hold spaces; the fields after it do not.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1.0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    // Fields 3 (state) to 15 (stime): utime is the 12th after the parenthesis, stime the 13th.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        else if (i == 15)
+            stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // --- ticks of 16 ms timers ------------------------------------------------------------
 // The window's UI timer is a QTimer inside the window; it is recognised as a 16 ms timer
 // that was not ticking before the window opened.
@@ -262,9 +309,30 @@ class TickCounter : public QObject {
 public:
     std::map<QObject*, int> ticks;
     std::map<QObject*, QPointer<QObject>> alive;
+    // Paint events of the widgets inside this window, when set.
+    QPointer<QWidget> paintedWindow;
+    long paints = 0;
+    // Paint events and painted pixels per widget, when asked for.
+    struct PaintTally {
+        long paints = 0;
+        long pixels = 0;
+        QPointer<QWidget> alive;
+    };
+    std::map<QWidget*, PaintTally>* byWidget = nullptr;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Paint && paintedWindow && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == paintedWindow.data()) {
+            ++paints;
+            if (byWidget) {
+                PaintTally& tally = (*byWidget)[static_cast<QWidget*>(watched)];
+                ++tally.paints;
+                tally.alive = static_cast<QWidget*>(watched);
+                for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                    tally.pixels += static_cast<long>(r.width()) * r.height();
+            }
+        }
         if (event->type() == QEvent::Timer) {
             auto* timer = qobject_cast<QTimer*>(watched);
             if (timer && timer->interval() == kTickMs) {
@@ -443,8 +511,10 @@ private:
 
 class Probe {
 public:
-    Probe(bool expectWindow, std::string screenshotPath, std::string tourFolder)
-        : expectWindow_(expectWindow), screenshotPath_(std::move(screenshotPath)), tourFolder_(std::move(tourFolder))
+    Probe(bool expectWindow, std::string screenshotPath, std::string tourFolder, double costSeconds,
+          std::string xServer)
+        : expectWindow_(expectWindow), screenshotPath_(std::move(screenshotPath)), tourFolder_(std::move(tourFolder)),
+          costMs_(static_cast<int>(costSeconds * 1000.0)), xServer_(std::move(xServer))
     {
     }
 
@@ -469,6 +539,15 @@ private:
         scenario_.add("name prompt offers Zumari", 5000, [this] { return acceptName(); });
         scenario_.add("filter added", 5000, [this] { return filterAdded(); });
         scenario_.pause("audio reaches the filter", 1000);
+        if (costMs_ > 0 && expectWindow_) {
+            // The host's own 16 ms timers (its volume meters) are not the window's ticks.
+            scenario_.add("cost: host's timers", 1000, [this] {
+                for (const auto& [timer, n] : ticks_.ticks)
+                    baselineTimers_.insert(timer);
+                return true;
+            });
+            addCostSpan("never opened");
+        }
         scenario_.add("Open pressed", 5000, [this] { return pressOpen(); });
         if (expectWindow_) {
             // Generous: the window builds all its pages before it shows.
@@ -477,6 +556,8 @@ private:
             scenario_.add("same window raised", 5000, [this] { return windowRaised(); });
             scenario_.pause("window ticks with audio flowing", 1000);
             scenario_.add("window ticked", 1000, [this] { return windowTicked(); });
+            if (costMs_ > 0)
+                addCost();
             if (!tourFolder_.empty())
                 addTour();
         } else {
@@ -720,6 +801,126 @@ private:
         return true;
     }
 
+    // One span of the cost measurement: the GUI thread's and the X server's CPU time, the
+    // window's paint events and the 16 ms ticks over costMs_ of wall time.
+    void addCostSpan(const std::string& state)
+    {
+        struct Span {
+            QElapsedTimer wall;
+            double gui = 0.0;
+            double xServer = 0.0;
+            long paints = 0;
+            int ticks = 0;
+        };
+        auto span = std::make_shared<Span>();
+        const auto tickCount = [this] {
+            int n = 0;
+            for (const auto& [timer, count] : ticks_.ticks)
+                if (!baselineTimers_.count(timer))
+                    n += count;
+            return n;
+        };
+        const std::string self = std::to_string(getpid()) + "/task/" + std::to_string(syscall(SYS_gettid));
+        scenario_.add("cost: " + state, costMs_ + 5000, [this, span, state, tickCount, self] {
+            if (!span->wall.isValid()) {
+                ticks_.paintedWindow = window_.data();
+                paintTally_.clear();
+                ticks_.byWidget = &paintTally_;
+                span->paints = ticks_.paints;
+                span->ticks = tickCount();
+                span->gui = procCpuSeconds(self);
+                span->xServer = xServer_.empty() ? 0.0 : procCpuSeconds(xServer_);
+                span->wall.start();
+                return false;
+            }
+            if (span->wall.elapsed() < costMs_)
+                return false;
+            const double wall = static_cast<double>(span->wall.nsecsElapsed()) * 1e-9;
+            const double gui = procCpuSeconds(self) - span->gui;
+            const double xServer = xServer_.empty() ? 0.0 : procCpuSeconds(xServer_) - span->xServer;
+            char line[256];
+            std::snprintf(line, sizeof line, "cost\t%s\t%.3f\t%.3f\t%.3f\t%ld\t%d", state.c_str(), wall, gui, xServer,
+                          ticks_.paints - span->paints, tickCount() - span->ticks);
+            writeLine(line);
+            ticks_.byWidget = nullptr;
+            writePaintTally(state);
+            return true;
+        });
+    }
+
+    // The widgets that painted the most pixels in a span, for finding where its time goes.
+    void writePaintTally(const std::string& state)
+    {
+        std::vector<std::pair<QWidget*, TickCounter::PaintTally>> all(paintTally_.begin(), paintTally_.end());
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second.pixels > b.second.pixels; });
+        const QPointer<QDialog> window = window_;
+        for (size_t i = 0; i < all.size() && i < 25 && window; ++i) {
+            QWidget* widget = all[i].second.alive.data();
+            if (!widget)
+                continue;
+            std::string text;
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                text = label->text().left(24).toStdString();
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                text = button->text().left(24).toStdString();
+            const QRect at(widget->mapTo(window.data(), QPoint()), widget->size());
+            char where[64];
+            std::snprintf(where, sizeof where, "%dx%d+%d+%d", at.width(), at.height(), at.x(), at.y());
+            writeLine("paints\t" + state + "\t" + widget->metaObject()->className() + "\t"
+                      + widget->objectName().toStdString() + "\t" + oneLine(text) + "\t" + where + "\t"
+                      + (widget->property("kelvoraPaintCache").toBool() ? "cached" : "") + "\t"
+                      + std::to_string(all[i].second.paints) + "\t" + std::to_string(all[i].second.pixels));
+        }
+    }
+
+    // The window's cost on the pages a streamer leaves open, then closed, and a picture of
+    // each page beside the result file.
+    void addCost()
+    {
+        const auto windowShot = [this](const std::string& name) {
+            return [this, name] {
+                QScreen* screen = QGuiApplication::primaryScreen();
+                if (!window_ || !screen || screenshotPath_.empty())
+                    return true;
+                const QRect area = window_->frameGeometry();
+                const std::string folder = screenshotPath_.substr(0, screenshotPath_.find_last_of('/') + 1);
+                const std::string path = folder + "cost_" + name + ".png";
+                check(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(QString::fromStdString(path)),
+                      "cost: picture of the " + name + " page", path);
+                return true;
+            };
+        };
+        // The first frames of a page lay out and fill caches: not what an open page costs.
+        const int settleMs = 1500;
+        scenario_.pause("cost: home page settles", settleMs);
+        addCostSpan("home");
+        scenario_.add("cost: home picture", 1000, windowShot("home"));
+        const std::pair<int, const char*> tabs[] = {{2, "sound"}, {3, "effects"}};
+        for (const auto& [tab, name] : tabs) {
+            const std::string state = name;
+            scenario_.add("cost: " + state + " tab", 2000, [this, tab = tab] { return pressTab(tab); });
+            scenario_.pause("cost: " + state + " tab settles", settleMs);
+            addCostSpan(state);
+            scenario_.add("cost: " + state + " picture", 1000, windowShot(state));
+        }
+        scenario_.add("cost: home tab again", 2000, [this] { return pressTab(0); });
+        scenario_.add("cost: window closed", 2000, [this] {
+            if (!window_)
+                require(false, "window still there to close");
+            window_->close();
+            return true;
+        });
+        scenario_.pause("cost: closed window settles", settleMs);
+        addCostSpan("closed");
+        scenario_.add("cost: window shown again", 5000, [this] {
+            if (!window_)
+                require(false, "window still there to show");
+            window_->show();
+            return true;
+        });
+        scenario_.pause("cost: shown again", 500);
+    }
+
     // The diagnosis as a user walks it, with the probe's tone as the voice.
     void addTour()
     {
@@ -903,6 +1104,9 @@ private:
     bool expectWindow_;
     std::string screenshotPath_;
     std::string tourFolder_;
+    int costMs_ = 0;
+    std::string xServer_;
+    std::map<QWidget*, TickCounter::PaintTally> paintTally_;
     int tourShots_ = 0;
     bool screenshotTaken_ = false;
     Scenario scenario_;
@@ -944,7 +1148,10 @@ bool obs_module_load(void)
     const char* expect = std::getenv("KELVORA_PROBE_EXPECT");
     const char* shot = std::getenv("KELVORA_PROBE_SCREENSHOT");
     const char* tour = std::getenv("KELVORA_PROBE_TOUR");
-    probe = new Probe(!expect || std::strcmp(expect, "warning") != 0, shot ? shot : "", tour ? tour : "");
+    const char* cost = std::getenv("KELVORA_PROBE_COST");
+    const char* xServer = std::getenv("KELVORA_PROBE_XSERVER");
+    probe = new Probe(!expect || std::strcmp(expect, "warning") != 0, shot ? shot : "", tour ? tour : "",
+                      cost ? std::atof(cost) : 0.0, xServer ? xServer : "");
     obs_frontend_add_event_callback(onFrontendEvent, nullptr);
     return true;
 }

@@ -16,6 +16,16 @@ folder.
 
 Of the --module files, the one whose Qt major version fits the role is used; none fits:
 skipped (exit 77). Artifacts (OBS log, probe findings, screenshot) go to --out.
+
+--cost SECONDS (with --role host) measures what the open window costs OBS's GUI thread
+(/proc/<pid>/task/<tid>/stat, utime + stime) over spans of SECONDS of wall time, the tone
+playing throughout: the window never opened, open on the home page, on the Sound tab, on
+the effects tab, and closed again. Each span is printed and written to cost.tsv in --out,
+with the X server's CPU over the same span, the window's paint events and its ticks; the
+widgets that painted the most pixels in each span go to paints.tsv, and a picture of the
+window at each page beside them (cost_<page>.png). It is a measurement,
+not a timed test: nothing is checked against the figures. bench/frontend/window_cost.py
+runs it in rounds.
 """
 
 import argparse
@@ -221,6 +231,8 @@ def main():
     parser.add_argument("--module", action="append", default=[])
     parser.add_argument("--out", required=True)
     parser.add_argument("--timeout", type=float, default=120.0)
+    parser.add_argument("--cost", type=float, default=0.0, metavar="SECONDS",
+                        help="measure the window's cost on OBS's GUI thread in spans of SECONDS")
     parser.add_argument("--tour", help="a folder: walk the whole diagnosis in the window and take "
                         "a screenshot at each page (for a look by eye)")
     args = parser.parse_args()
@@ -285,6 +297,9 @@ def main():
             "KELVORA_PROBE_EXPECT": "window" if args.role == "host" else "warning",
             "KELVORA_PROBE_SCREENSHOT": screenshot,
         })
+        if args.cost > 0:
+            env["KELVORA_PROBE_COST"] = "%g" % args.cost
+            env["KELVORA_PROBE_XSERVER"] = str(server.pid)
         if args.tour:
             os.makedirs(args.tour, exist_ok=True)
             env["KELVORA_PROBE_TOUR"] = os.path.abspath(args.tour)
@@ -293,7 +308,7 @@ def main():
             process = subprocess.Popen([obs, "--multi", "--disable-missing-files-check", "--disable-updater"],
                                        cwd=home, env=env, stdout=output, stderr=subprocess.STDOUT)
             try:
-                status = process.wait(timeout=args.timeout)
+                status = process.wait(timeout=args.timeout + 5 * (args.cost + 2.0))
                 timed_out = False
             except subprocess.TimeoutExpired:
                 process.kill()
@@ -311,6 +326,22 @@ def main():
             if fields[0] in ("ok", "FAIL"):
                 report.check(fields[0] == "ok", "probe: " + fields[1], fields[2] if len(fields) > 2 else "")
         report.check("finished" in findings, "probe ran the whole scenario")
+        costs = [line.split("\t")[1:] for line in findings if line.startswith("cost\t")]
+        if costs:
+            with open(os.path.join(args.out, "cost.tsv"), "w", encoding="utf-8") as table:
+                table.write("state\twall_s\tgui_cpu_s\txserver_cpu_s\tpaints\tticks\n")
+                for fields in costs:
+                    table.write("\t".join(fields) + "\n")
+            with open(os.path.join(args.out, "paints.tsv"), "w", encoding="utf-8") as table:
+                table.write("state\tclass\tname\ttext\tgeometry\tcached\tpaints\tpixels\n")
+                for line in findings:
+                    if line.startswith("paints\t"):
+                        table.write(line.split("\t", 1)[1] + "\n")
+            for state, wall, gui, xserver, paints, ticks in costs:
+                wall = float(wall)
+                print("cost  %-12s GUI thread %5.1f %% of a core, X server %5.1f %%, %4.0f paints/s, %3.0f ticks/s" % (
+                    state, 100.0 * float(gui) / wall, 100.0 * float(xserver) / wall, int(paints) / wall,
+                    int(ticks) / wall))
         for line in findings:
             fields = line.split("\t")
             if fields[0] == "log":

@@ -174,7 +174,19 @@ TEST(WizardDialogBackground, PartialRepaintsAddUpToTheWholePicture)
     const QImage onScreen = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage whole = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(onScreen.size(), whole.size());
-    EXPECT_TRUE(onScreen == whole);
+    // A button or label shown before its kept picture was taken was painted straight onto
+    // the page, which rounds differently from laying the picture over it (by up to 4
+    // levels under Qt 5); a sprite left behind or missing is off by tens.
+    int largest = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const QRgb p = onScreen.pixel(x, y);
+            const QRgb q = whole.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    EXPECT_LE(largest, 6);
 }
 
 // Counts the window's own paint events in each repaint Qt batches for it.

@@ -77,9 +77,39 @@ void MeterFaderWidget::setLevel(float dB)
         peakDb_ = v;
     }
     // A steady level (silence, mostly) shows the same strip: no repaint, and none of the
-    // page behind it.
-    if (levelDb_ != shownLevel || peakDb_ != shownPeak)
-        update();
+    // page behind it. Otherwise only the columns the bar's end or the peak line left or
+    // reached, and the readout when its text changed: whatever a repaint covers, the
+    // window repaints behind it and hands to the display server.
+    if ((levelDb_ != shownLevel || peakDb_ != shownPeak) && isVisible())
+        update(levelChange(shownLevel, shownPeak));
+}
+
+QRegion MeterFaderWidget::levelChange(float shownLevel, float shownPeak) const
+{
+    const int w = width();
+    const auto column = [w](float dB) { return static_cast<int>(levelFraction(dB) * static_cast<float>(w)); };
+    // The bar's rows and the scale's ticks; the fader below never changes with the level.
+    constexpr int kStripRows = 18;
+    QRegion changed;
+    const int barBefore = column(shownLevel);
+    const int barNow = column(levelDb_);
+    if (barBefore != barNow)
+        changed += QRect(std::min(barBefore, barNow) - 1, 0, std::abs(barNow - barBefore) + 2, kStripRows);
+    const bool peakBefore = shownPeak > kMeterFloorDb;
+    const bool peakNow = peakDb_ > kMeterFloorDb;
+    if (peakBefore != peakNow || column(shownPeak) != column(peakDb_)) {
+        // The 1.5-pixel line is smoothed over the columns beside it.
+        if (peakBefore)
+            changed += QRect(column(shownPeak) - 2, 0, 5, kStripRows);
+        if (peakNow)
+            changed += QRect(column(peakDb_) - 2, 0, 5, kStripRows);
+    }
+    // The readout is right-aligned at the strip's end; a wide text reaches a little to
+    // the left of its box.
+    const auto readout = [](float dB) { return dB <= kMeterFloorDb ? QStringLiteral("-\u221E") : formatGainDb(dB); };
+    if (readout(shownLevel) != readout(levelDb_))
+        changed += QRect(std::max(0, w - 48), 0, std::min(w, 48), kStripRows);
+    return changed;
 }
 
 void MeterFaderWidget::setGain(float dB)

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStaticText>
 #include <QString>
+#include <QRegion>
 #include <QWidget>
 
 namespace Kelvora {
@@ -66,6 +67,8 @@ private:
     void drawScale(QPainter& p) const;
     void drawLevelReadout(QPainter& p) const;
     void drawFader(QPainter& p) const;
+    // What a new level changes on screen, from the level and peak shown before.
+    QRegion levelChange(float shownLevel, float shownPeak) const;
     // Right-aligned and centred in box, laid out once per text: a readout repeats a few
     // hundred values, and laying one out again on every repaint costs more than the rest
     // of the strip together.

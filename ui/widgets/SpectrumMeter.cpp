@@ -43,12 +43,73 @@ void SpectrumMeter::setSpectrum(const float* bandsDb)
             peaks_[i] = std::max(peaks_[i] - kPeakFallDb, kFloorDb);
         }
     }
-    // Silence settles on the floor; a page that shows the same bars need not repaint
-    // them, nor the background behind them, 60 times a second.
-    if (levels_ != shownLevels || peaks_ != shownPeaks) {
+    if (levels_ == shownLevels && peaks_ == shownPeaks)
+        return;
+    // Silence settles on the floor, and most bars of a voice move by less than a pixel in
+    // a tick; only the rows the bars or their ticks left or reached are drawn again.
+    // The home page feeds its meter while another tab is shown: nothing to draw then,
+    // and the page is drawn whole when it comes back.
+    if (!isVisible()) {
+        picture_.invalidate();
+        shownHeight_ = -1;
+        return;
+    }
+    if (shownHeight_ != height()) {
+        shownHeight_ = height();
+        for (int i = 0; i < kSpectrumBands; ++i)
+            shown_[static_cast<size_t>(i)] = barPixels(i);
         picture_.invalidate();
         update();
+        return;
     }
+    QRegion changed;
+    for (int i = 0; i < kSpectrumBands; ++i) {
+        const BarPixels now = barPixels(i);
+        BarPixels& before = shown_[static_cast<size_t>(i)];
+        if (now == before)
+            continue;
+        int x0 = 0;
+        int barWidth = 0;
+        barColumns(i, x0, barWidth);
+        // A bar's gradient runs from its foot to its top: a new height recolours it whole.
+        if (now.top != before.top) {
+            const int top = std::min(now.top, before.top);
+            changed += QRect(x0, top, barWidth, height() - top);
+        }
+        if (now.peak != before.peak) {
+            for (int row : {now.peak, before.peak})
+                if (row >= 0)
+                    changed += QRect(x0, row, barWidth, 1);
+        }
+        before = now;
+    }
+    // One rectangle around them: a repaint clipped to dozens of small ones costs more, in
+    // every widget it reaches down to the window's background, than the pixels it spares.
+    const QRect box = changed.boundingRect();
+    picture_.redraw(box, [this](QPainter& p) { drawBars(p); });
+    update(box);
+}
+
+SpectrumMeter::BarPixels SpectrumMeter::barPixels(int i) const
+{
+    const int h = height();
+    const auto span = [h](float dB) {
+        return static_cast<int>(std::max(0.0f, (dB + 72.0f) / 72.0f) * static_cast<float>(h));
+    };
+    const size_t k = static_cast<size_t>(i);
+    BarPixels pixels;
+    pixels.top = h - span(levels_[k]);
+    const int py = h - span(peaks_[k]) - 1;
+    pixels.peak = py >= 0 && py < h && peaks_[k] > -71.0f ? py : -1;
+    return pixels;
+}
+
+void SpectrumMeter::barColumns(int i, int& x0, int& barWidth) const
+{
+    const float pitch = static_cast<float>(width()) / kSpectrumBands;
+    x0 = static_cast<int>(static_cast<float>(i) * pitch);
+    const int x1 = static_cast<int>(static_cast<float>(i + 1) * pitch);
+    barWidth = std::max(1, x1 - x0 - 1);
 }
 
 void SpectrumMeter::paintEvent(QPaintEvent*)

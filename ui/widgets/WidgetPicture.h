@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 #include <utility>
@@ -33,6 +34,22 @@ public:
             valid_ = true;
         }
         return pixmap_;
+    }
+
+    // Draws the places in region anew on a picture that is otherwise still right: they
+    // are cleared and draw(painter) runs clipped to them, so they end up as a whole
+    // redraw would leave them. A stale picture is drawn whole at the next get instead.
+    template <typename Draw>
+    void redraw(const QRegion& region, Draw&& draw)
+    {
+        if (!valid_ || region.isEmpty())
+            return;
+        QPainter painter(&pixmap_);
+        painter.setClipRegion(region);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(region.boundingRect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        draw(painter);
     }
 
     // Paints that picture onto the widget.
