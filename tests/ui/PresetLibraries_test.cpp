@@ -625,6 +625,8 @@ TEST(PresetLibraries, UserTextIsShownAsPlainTextEverywhere)
     KeyAssignments ka;
     ka.keys[0].keyName = marked;
     f.store.saveKeyAssignPreset(ka, marked);
+    // The key editor shows the file's bindings whenever it is shown.
+    f.store.saveKeyAssignments(ka);
     SettingsDocument doc = f.store.load();
     doc.presets[0].savedAt = marked;
     f.store.save(doc);
