@@ -188,8 +188,8 @@ void WizardDialog::takeOverChains()
     currentEffectPreset = state->effectChain.preset();
     effectEnabled = true;
     state->effectChain.chainOn.store(true);
+    // setPreset also says whether the chain's profile was learned.
     effectPanel->setPreset(currentEffectPreset);
-    effectPanel->setNoiseProfileStatus(currentEffectPreset.ambientNoise.noiseProfile[0] > -96.0f);
     soundMeterPanel->setInputGain(currentEffectPreset.inputGainDb);
     soundMeterPanel->setOutputGain(currentEffectPreset.outputGainDb);
     soundMeterPanel->setBypassed(false);
