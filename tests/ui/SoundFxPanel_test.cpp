@@ -494,6 +494,9 @@ TEST_F(SoundFxEditor, DragPastATallerSectionSettlesWhereverThePointerRests)
                 const QPoint from = panel->mapToGlobal(panel->rows[static_cast<size_t>(c.dragged)].row->geometry().center());
                 const QPoint rest = panel->mapToGlobal(
                     QPoint(other.x() + 7, other.top() + static_cast<int>(c.fraction * other.height())));
+                // Qt 5's test mouse moves the cursor, and a move to where the cursor already
+                // is (the previous case's rest) sends nothing: start each drag from its press.
+                QTest::mouseMove(grip, grip->mapFromGlobal(from));
                 QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, grip->mapFromGlobal(from));
                 for (int i = 1; i <= steps; ++i)
                     QTest::mouseMove(grip, grip->mapFromGlobal(from + (rest - from) * i / steps));
