@@ -1,4 +1,7 @@
-// What the open window costs the streamer's machine, two ways.
+// What the open window costs the streamer's machine.
+//
+// The equaliser display alone (BM_EqDisplayLiveSpectrum): one repaint under a spectrum
+// that moves, as on every tick of the Sound tab.
 //
 // Per tick: one 16 ms tick (snapshot, wizard, meters, spectrum, EQ and compressor
 // displays) and a whole repaint of the window (the animated background under every
@@ -18,10 +21,12 @@
 #include "plugin/ObsFilterState.h"
 #include "ui/Language.h"
 #include "ui/WizardDialog.h"
+#include "ui/widgets/EqCurveDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -76,6 +81,31 @@ void tickAndPaint(benchmark::State& bench, int tab)
             benchmark::Counter(frameSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
     destroyFilterState(state);
+}
+
+// The Sound tab's equaliser display on its own: a spectrum that moves on every tick,
+// as a voice's does, under a low cut, a shelf and one band.
+void BM_EqDisplayLiveSpectrum(benchmark::State& bench)
+{
+    EqCurveDisplay display;
+    display.resize(472, 166);
+    EqSettings& eq = display.eq;
+    eq.enabled = eq.lowCutEnabled = eq.highShelfEnabled = true;
+    eq.lowCutHz = 100.0f;
+    eq.highShelfHz = 6000.0f;
+    eq.highShelfGainDb = 3.0f;
+    eq.notchBands[0] = {true, 300.0f, -4.0f, 1.0f};
+    QImage frame(display.size(), QImage::Format_ARGB32_Premultiplied);
+    float bands[kSpectrumBands];
+    int tick = 0;
+    for (auto _ : bench) {
+        for (int i = 0; i < kSpectrumBands; ++i)
+            bands[i] = -30.0f - 0.5f * static_cast<float>(i)
+                       + 8.0f * std::sin(0.3f * static_cast<float>(i) + 0.2f * static_cast<float>(tick));
+        ++tick;
+        display.setSpectrum(bands);
+        display.render(&frame);
+    }
 }
 
 void BM_WindowTickHome(benchmark::State& s) { tickAndPaint(s, 0); }
@@ -225,6 +255,7 @@ void BM_GuiShare(benchmark::State& bench, Shown shown, Voice voice)
 
 } // namespace
 
+BENCHMARK(BM_EqDisplayLiveSpectrum)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowTickHome)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowTickSound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowTickEffects)->Unit(benchmark::kMillisecond);

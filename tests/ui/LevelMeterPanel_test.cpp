@@ -49,6 +49,18 @@ TEST_F(Panel, SetBypassedChangesTheButtonSilentlyAndAClickStillSignals)
     EXPECT_FALSE(bypass.at(0).at(0).toBool());
 }
 
+TEST_F(Panel, BypassButtonLightsUnderThePointerAndGoesBackOnLeaving)
+{
+    BypassButton* button = panel.bypassButton;
+    const QImage idle = paint(button);
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_NE(paint(button), idle);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(paint(button), idle);
+}
+
 TEST_F(Panel, SetBypassedKeepsAnOuterSignalBlock)
 {
     panel.bypassButton->blockSignals(true);

@@ -62,7 +62,17 @@ void BypassButton::leaveEvent(QEvent*)
 
 void BypassButton::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
+    // The check may change with signals blocked: the look is compared, not signalled.
+    const std::pair look(isChecked(), hovered_);
+    if (look != pictureLook_) {
+        picture_.invalidate();
+        pictureLook_ = look;
+    }
+    picture_.paint(*this, [this](QPainter& p) { draw(p); });
+}
+
+void BypassButton::draw(QPainter& p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const int w = width();
     const int h = height();

@@ -3,8 +3,11 @@
 // It reports through the inherited toggled signal.
 
 #include "ui/QtCompat.h"
+#include "ui/widgets/WidgetPicture.h"
 
 #include <QAbstractButton>
+
+#include <utility>
 
 namespace Kelvora {
 
@@ -25,7 +28,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void draw(QPainter& p) const;
+
     bool hovered_ = false;
+    // Stars pass behind the button many times a second; the icon's SVG is parsed and the
+    // label shaped only when its look changes.
+    WidgetPicture picture_;
+    std::pair<bool, bool> pictureLook_; // checked, hovered
 };
 
 } // namespace Kelvora

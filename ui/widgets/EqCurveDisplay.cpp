@@ -410,15 +410,19 @@ void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total)
         QLinearGradient fill(0, 0, 0, H);
         fill.setColorAt(0.0, top);
         fill.setColorAt(1.0, bottom);
+        // The area's edge lies under the antialiased outline, which hides its steps; an
+        // antialiased fill would cost three times as much, on every tick.
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.drawPath(area);
+        p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawPath(smoothPath(points));
     };
     // One-pixel lines: the raster engine draws them on its thin-line path, several times
-    // cheaper than a wider stroke, and the spectrum is drawn anew on every tick.
+    // cheaper than a wider stroke.
     drawLayer(spectrumDb, QColor(240, 160, 40, 100), QColor(200, 90, 15, 22),
               QPen(QColor(240, 170, 60, 140), 1.0));
 

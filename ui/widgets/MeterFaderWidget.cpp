@@ -104,11 +104,9 @@ QRegion MeterFaderWidget::levelChange(float shownLevel, float shownPeak) const
         if (peakNow)
             changed += QRect(column(peakDb_) - 2, 0, 5, kStripRows);
     }
-    // The readout is right-aligned at the strip's end; a wide text reaches a little to
-    // the left of its box.
     const auto readout = [](float dB) { return dB <= kMeterFloorDb ? QStringLiteral("-\u221E") : formatGainDb(dB); };
     if (readout(shownLevel) != readout(levelDb_))
-        changed += QRect(std::max(0, w - 48), 0, std::min(w, 48), kStripRows);
+        changed += levelReadoutReach();
     return changed;
 }
 
@@ -198,14 +196,17 @@ void MeterFaderWidget::faderChanged()
     update();
 }
 
-void MeterFaderWidget::paintEvent(QPaintEvent*)
+void MeterFaderWidget::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     p.drawPixmap(0, 0, meterPanel_.get(*this, [this](QPainter& q) { drawMeterPanel(q); }));
     drawLevelBar(p);
     p.drawPixmap(0, 0, scale_.get(*this, [this](QPainter& q) { drawScale(q); }));
-    drawLevelReadout(p);
+    // Most repaints are a few columns at the bar's end: laying the readout's glyphs out
+    // for a clip that shows none of them is wasted.
+    if (event->rect().intersects(levelReadoutReach()))
+        drawLevelReadout(p);
     p.drawPixmap(0, 0, fader_.get(*this, [this](QPainter& q) { drawFader(q); }));
 }
 
@@ -294,6 +295,12 @@ void MeterFaderWidget::drawScale(QPainter& p) const
         const int x = static_cast<int>(levelFraction(tick) * static_cast<float>(width()));
         p.drawLine(x, 1, x, 17);
     }
+}
+
+QRect MeterFaderWidget::levelReadoutReach() const
+{
+    // A wide text reaches a little left of its 34-pixel box.
+    return {std::max(0, width() - 48), 0, std::min(width(), 48), 18};
 }
 
 void MeterFaderWidget::drawLevelReadout(QPainter& p) const

@@ -66,6 +66,8 @@ private:
     void drawLevelBar(QPainter& p) const;
     void drawScale(QPainter& p) const;
     void drawLevelReadout(QPainter& p) const;
+    // Where the level's readout may put ink.
+    QRect levelReadoutReach() const;
     void drawFader(QPainter& p) const;
     // What a new level changes on screen, from the level and peak shown before.
     QRegion levelChange(float shownLevel, float shownPeak) const;

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
@@ -39,7 +41,10 @@ bool isPlain(const QWidget* widget)
         return label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text());
     }
     // Plain containers paint only what their style sheet says: a background, a border.
+    // A page stack and a scroll area paint no more than their frame; their pages and
+    // viewport are widgets of their own.
     return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject
+           || type == &QStackedWidget::staticMetaObject || type == &QScrollArea::staticMetaObject
            || type == &QPushButton::staticMetaObject || type == &QToolButton::staticMetaObject
            || type == &QCheckBox::staticMetaObject || type == &QRadioButton::staticMetaObject;
 }

@@ -24,9 +24,9 @@ namespace Kelvora {
 class PaintCache : public QObject {
     Q_OBJECT
 public:
-    // Caches every plain container (QWidget, QFrame), button and plain-text label under
-    // root (root included) that is not cached yet. Subclasses are left alone: their
-    // painting may hang on more.
+    // Caches every plain container (QWidget, QFrame, QStackedWidget, QScrollArea), button
+    // and plain-text label under root (root included) that is not cached yet. Other
+    // subclasses are left alone: their painting may hang on more.
     static void attachAll(QWidget* root);
     // Caches this widget, whose painting must depend on nothing but what a plain button
     // or label's does. Attaching twice keeps the first cache.
