@@ -345,6 +345,46 @@ TEST_F(EqCurveDisplayTest, WithoutSpectrumNothingOfItIsDrawn)
     EXPECT_NE(paint(&display), before);
 }
 
+// With every section off the equalised layer lies on the measured one and both are drawn
+// as one, in their blended colours: it must look as the two drawn apart do. A band of a
+// ten-thousandth of a decibel keeps the layers apart without moving a pixel of them;
+// only the rows under its curve and handle are compared.
+TEST_F(EqCurveDisplayTest, FlatEqualiserDrawsItsTwoSpectrumLayersAsOne)
+{
+    std::array<float, kSpectrumBands> voice{};
+    for (int i = 0; i < kSpectrumBands; ++i)
+        voice[static_cast<size_t>(i)] = -55.0f + 9.0f * std::sin(0.4f * static_cast<float>(i));
+    EqCurveDisplay apart;
+    apart.resize(display.size());
+    apart.eq.notchBands[2] = NotchBand{true, 1000.0f, 1e-4f, 4.0f};
+    for (int i = 0; i < 30; ++i) {
+        display.setSpectrum(voice.data());
+        apart.setSpectrum(voice.data());
+    }
+    const QImage one = paint(&display);
+    const QImage two = paint(&apart);
+    EqCurveDisplay blank;
+    blank.resize(display.size());
+    const QImage bare = paint(&blank);
+    const int firstRow = static_cast<int>(display.plotHeight() / 2.0) + 10;
+    int compared = 0, lit = 0, apartByMore = 0, worst = 0;
+    for (int y = firstRow; y < static_cast<int>(display.plotHeight()); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QColor a = one.pixelColor(x, y), b = two.pixelColor(x, y);
+            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                    std::abs(a.blue() - b.blue())});
+            ++compared;
+            lit += one.pixel(x, y) != bare.pixel(x, y);
+            apartByMore += d > 2;
+            worst = std::max(worst, d);
+        }
+    EXPECT_GT(lit, compared / 3) << "the spectrum is not in the rows compared";
+    // The areas match to rounding; only the outline's smoothed edge pixels, blended
+    // once instead of twice, differ a little.
+    EXPECT_LT(apartByMore, compared / 20);
+    EXPECT_LE(worst, 32);
+}
+
 // The grid, the curves and the handles are kept as pictures between repaints. The owner
 // writes eq whole and repaints; whatever field it changed, the display must then show
 // what a display that never showed anything else shows.

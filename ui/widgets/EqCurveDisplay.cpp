@@ -47,6 +47,49 @@ QColor withAlpha(QColor c, int alpha)
     return c;
 }
 
+// The spectrum's two layers: the measured one and, over it, the one with the equaliser
+// applied. Each fills down from its outline with a vertical gradient, top to bottom.
+const QGradientStops kMeasuredFill{{0.0, QColor(240, 160, 40, 100)}, {1.0, QColor(200, 90, 15, 22)}};
+const QColor kMeasuredLine(240, 170, 60, 140);
+const QGradientStops kEqualisedFill{{0.0, QColor(0, 200, 220, 110)}, {1.0, QColor(0, 110, 140, 22)}};
+const QColor kEqualisedLine(0, 215, 240, 180);
+
+// wa parts of a and wb parts of b, summed as the raster engine sums colours: weighted by
+// their alpha.
+QColor premultipliedSum(const QColor& a, double wa, const QColor& b, double wb)
+{
+    wa *= a.alphaF();
+    wb *= b.alphaF();
+    const double alpha = wa + wb;
+    if (alpha <= 0.0)
+        return QColor(0, 0, 0, 0);
+    const auto channel = [&](double x, double y) { return static_cast<float>((wa * x + wb * y) / alpha); };
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
+                            channel(a.blueF(), b.blueF()), static_cast<float>(alpha));
+}
+
+// upper painted over lower, as one colour.
+QColor sourceOver(const QColor& upper, const QColor& lower)
+{
+    return premultipliedSum(upper, 1.0, lower, 1.0 - upper.alphaF());
+}
+
+// A two-stop gradient painted over another as one gradient: their blend is not linear
+// from top to bottom, so it takes more stops.
+QGradientStops blendedStops(const QGradientStops& upper, const QGradientStops& lower)
+{
+    constexpr int kSteps = 16;
+    QGradientStops stops;
+    for (int i = 0; i <= kSteps; ++i) {
+        const double t = static_cast<double>(i) / kSteps;
+        const auto at = [t](const QGradientStops& g) {
+            return premultipliedSum(g.first().second, 1.0 - t, g.last().second, t);
+        };
+        stops.append({t, sourceOver(at(upper), at(lower))});
+    }
+    return stops;
+}
+
 // Every field the curves and handles are drawn from.
 bool sameEq(const EqSettings& a, const EqSettings& b)
 {
@@ -395,8 +438,8 @@ std::vector<EqCurveDisplay::FrequencyLabel> EqCurveDisplay::frequencyLabels() co
 void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total) const
 {
     const double H = plotHeight();
-    const auto drawLayer = [&](const std::array<float, kSpectrumBands>& levels,
-                               const QColor& top, const QColor& bottom, const QPen& pen) {
+    const auto drawLayer = [&](const std::array<float, kSpectrumBands>& levels, const QGradientStops& fillStops,
+                               const QColor& line) {
         QList<QPointF> points;
         points.reserve(kSpectrumBands);
         for (int i = 0; i < kSpectrumBands; ++i)
@@ -408,8 +451,7 @@ void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total)
         area.lineTo(points.last().x(), H);
         area.closeSubpath();
         QLinearGradient fill(0, 0, 0, H);
-        fill.setColorAt(0.0, top);
-        fill.setColorAt(1.0, bottom);
+        fill.setStops(fillStops);
         // The area's edge lies under the antialiased outline, which hides its steps; an
         // antialiased fill would cost three times as much, on every tick.
         p.setPen(Qt::NoPen);
@@ -417,14 +459,12 @@ void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total)
         p.setRenderHint(QPainter::Antialiasing, false);
         p.drawPath(area);
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(pen);
+        // One-pixel lines: the raster engine draws them on its thin-line path, several
+        // times cheaper than a wider stroke.
+        p.setPen(QPen(line, 1.0));
         p.setBrush(Qt::NoBrush);
         p.drawPath(smoothPath(points));
     };
-    // One-pixel lines: the raster engine draws them on its thin-line path, several times
-    // cheaper than a wider stroke.
-    drawLayer(spectrumDb, QColor(240, 160, 40, 100), QColor(200, 90, 15, 22),
-              QPen(QColor(240, 170, 60, 140), 1.0));
 
     std::array<float, kSpectrumBands> shaped{};
     for (int i = 0; i < kSpectrumBands; ++i) {
@@ -444,8 +484,16 @@ void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total)
             spectrumDb[static_cast<size_t>(i)]
             + static_cast<float>(20.0 * std::log10(std::max(g, 1e-12)));
     }
-    drawLayer(shaped, QColor(0, 200, 220, 110), QColor(0, 110, 140, 22),
-              QPen(QColor(0, 215, 240, 180), 1.0));
+    // With the equaliser flat where the bands lie (every section off, as most users keep
+    // it) the equalised layer lies exactly on the measured one: one layer in their two
+    // colours blended looks the same and costs half.
+    if (shaped == spectrumDb) {
+        static const QGradientStops bothFills = blendedStops(kEqualisedFill, kMeasuredFill);
+        drawLayer(spectrumDb, bothFills, sourceOver(kEqualisedLine, kMeasuredLine));
+        return;
+    }
+    drawLayer(spectrumDb, kMeasuredFill, kMeasuredLine);
+    drawLayer(shaped, kEqualisedFill, kEqualisedLine);
 }
 
 void EqCurveDisplay::drawCurvesAndHandles(QPainter& p, const ResponseCurves& curves) const
