@@ -140,7 +140,7 @@ TEST(SmoothPath, EmptySingleAndTwoPoints)
 
 TEST(SmoothPath, PassesThroughEveryPoint)
 {
-    const QList<QPointF> points = {QPointF(0, 10), QPointF(10, 0), QPointF(20, 25),
+    const QVector<QPointF> points = {QPointF(0, 10), QPointF(10, 0), QPointF(20, 25),
                                    QPointF(35, 5), QPointF(40, 40)};
     const QPainterPath path = smoothPath(points);
     ASSERT_EQ(path.elementCount(), 1 + 3 * (points.size() - 1));

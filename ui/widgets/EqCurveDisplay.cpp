@@ -312,7 +312,7 @@ void EqCurveDisplay::drawResponseCurve(QPainter& p, const std::vector<double>& c
 {
     if (curve.empty())
         return;
-    QList<QPointF> points;
+    QVector<QPointF> points;
     points.reserve(static_cast<qsizetype>(curve.size()));
     const int n = static_cast<int>(curve.size());
     for (int i = 0; i < n; ++i) {
@@ -440,7 +440,7 @@ void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total)
     const double H = plotHeight();
     const auto drawLayer = [&](const std::array<float, kSpectrumBands>& levels, const QGradientStops& fillStops,
                                const QColor& line) {
-        QList<QPointF> points;
+        QVector<QPointF> points;
         points.reserve(kSpectrumBands);
         for (int i = 0; i < kSpectrumBands; ++i)
             points.append(QPointF(xOfHz(bandCentreHz(i)), yOfSpectrum(levels[static_cast<size_t>(i)])));

@@ -98,7 +98,7 @@ std::vector<double> peakingResponse(float freqHz, float gainDb, float q, double 
                       sampleRate, n);
 }
 
-QPainterPath smoothPath(const QList<QPointF>& points)
+QPainterPath smoothPath(const QVector<QPointF>& points)
 {
     QPainterPath path;
     const qsizetype m = points.size();

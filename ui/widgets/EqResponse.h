@@ -3,9 +3,9 @@
 // logarithmic grid from 50 Hz to 20 kHz, and a smooth curve through a polyline. Pure
 // functions: the EQ curve display calls them at every repaint.
 
-#include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QVector>
 
 #include <vector>
 
@@ -21,6 +21,6 @@ std::vector<double> lowPassResponse(float freqHz, float q, double sampleRate, in
 std::vector<double> peakingResponse(float freqHz, float gainDb, float q, double sampleRate, int n);
 
 // Catmull-Rom spline through every point, written as cubic Bezier segments.
-QPainterPath smoothPath(const QList<QPointF>& points);
+QPainterPath smoothPath(const QVector<QPointF>& points);
 
 } // namespace Kelvora

@@ -86,7 +86,7 @@ void SpectrumMeter::setSpectrum(const float* bandsDb)
     // One rectangle around them: a repaint clipped to dozens of small ones costs more, in
     // every widget it reaches down to the window's background, than the pixels it spares.
     const QRect box = changed.boundingRect();
-    picture_.redraw(box, [this](QPainter& p) { drawBars(p); });
+    picture_.redraw(box, [this, box](QPainter& p) { drawBars(p, box); });
     update(box);
 }
 
@@ -114,10 +114,10 @@ void SpectrumMeter::barColumns(int i, int& x0, int& barWidth) const
 
 void SpectrumMeter::paintEvent(QPaintEvent*)
 {
-    picture_.paint(*this, [this](QPainter& p) { drawBars(p); });
+    picture_.paint(*this, [this](QPainter& p) { drawBars(p, rect()); });
 }
 
-void SpectrumMeter::drawBars(QPainter& p) const
+void SpectrumMeter::drawBars(QPainter& p, const QRect& area) const
 {
     const int w = width();
     const int h = height();
@@ -138,6 +138,9 @@ void SpectrumMeter::drawBars(QPainter& p) const
         const int x0 = static_cast<int>(static_cast<float>(i) * pitch);
         const int x1 = static_cast<int>(static_cast<float>(i + 1) * pitch);
         const int bw = std::max(1, x1 - x0 - 1);
+        // Each bar is a gradient of its own, costly to set up even where the clip hides it.
+        if (x0 + bw <= area.left() || x0 > area.right())
+            continue;
         const int bh = span(levels_[i]);
         if (bh > 0) {
             QLinearGradient grad(0, h, 0, h - bh);

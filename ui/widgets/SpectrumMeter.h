@@ -39,7 +39,8 @@ private:
     BarPixels barPixels(int i) const;
     // The columns of bar i and the gap after it.
     void barColumns(int i, int& x0, int& barWidth) const;
-    void drawBars(QPainter& p) const;
+    // Everything, but bars only where they reach into area (the painter is clipped to it).
+    void drawBars(QPainter& p, const QRect& area) const;
 
     WidgetPicture picture_;
     std::array<BarPixels, kSpectrumBands> shown_{};
