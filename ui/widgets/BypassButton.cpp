@@ -68,10 +68,24 @@ void BypassButton::paintEvent(QPaintEvent*)
         picture_.invalidate();
         pictureLook_ = look;
     }
-    picture_.paint(*this, [this](QPainter& p) { draw(p); });
+    QPainter p(this);
+    p.drawPixmap(0, 0, picture_.get(*this, [this](QPainter& q) { drawBody(q); }));
+
+    // The label is drawn on the widget itself: the font falls back through the host's
+    // style sheet families only there.
+    const bool bypassed = isChecked();
+    QFont font(QStringLiteral("Consolas"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(9);
+    font.setBold(true);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(font);
+    p.setPen(bypassed ? QColor(200, 80, 40, 220) : QColor(50, 160, 150, 200));
+    p.drawText(QRect(height(), 0, width() - height() - 4, height()), Qt::AlignLeft | Qt::AlignVCenter,
+               bypassed ? QStringLiteral("BYPASS") : QStringLiteral("ON"));
 }
 
-void BypassButton::draw(QPainter& p) const
+void BypassButton::drawBody(QPainter& p) const
 {
     p.setRenderHint(QPainter::Antialiasing);
     const int w = width();
@@ -97,15 +111,6 @@ void BypassButton::draw(QPainter& p) const
     QSvgRenderer icon(powerIconSvg(bypassed ? QStringLiteral("rgb(220,100,60)")
                                             : QStringLiteral("rgb(78,205,196)")));
     icon.render(&p, QRectF(x, (h - s) / 2, s, s));
-
-    QFont font(QStringLiteral("Consolas"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSize(9);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(bypassed ? QColor(200, 80, 40, 220) : QColor(50, 160, 150, 200));
-    p.drawText(QRect(h, 0, w - h - 4, h), Qt::AlignLeft | Qt::AlignVCenter,
-               bypassed ? QStringLiteral("BYPASS") : QStringLiteral("ON"));
 }
 
 } // namespace Kelvora

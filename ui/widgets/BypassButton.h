@@ -28,11 +28,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void draw(QPainter& p) const;
+    // The pill and the power icon, without the label.
+    void drawBody(QPainter& p) const;
 
     bool hovered_ = false;
-    // Stars pass behind the button many times a second; the icon's SVG is parsed and the
-    // label shaped only when its look changes.
+    // Stars pass behind the button many times a second; the icon's SVG is parsed only when
+    // its look changes.
     WidgetPicture picture_;
     std::pair<bool, bool> pictureLook_; // checked, hovered
 };
