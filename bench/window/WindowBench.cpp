@@ -1,7 +1,7 @@
 // What the open window costs the streamer's machine.
 //
 // The equaliser display alone (BM_EqDisplayLiveSpectrum): one repaint under a spectrum
-// that moves, as on every tick of the Sound tab.
+// that moves, as on every tick of the Sound tab, with the equaliser flat (/0) or on (/1).
 //
 // Per tick: one 16 ms tick (snapshot, wizard, meters, spectrum, EQ and compressor
 // displays) and a whole repaint of the window (the animated background under every
@@ -84,17 +84,20 @@ void tickAndPaint(benchmark::State& bench, int tab)
 }
 
 // The Sound tab's equaliser display on its own: a spectrum that moves on every tick,
-// as a voice's does, under a low cut, a shelf and one band.
+// as a voice's does, with every section off (argument 0) or under a low cut, a shelf
+// and one band (1).
 void BM_EqDisplayLiveSpectrum(benchmark::State& bench)
 {
     EqCurveDisplay display;
     display.resize(472, 166);
-    EqSettings& eq = display.eq;
-    eq.enabled = eq.lowCutEnabled = eq.highShelfEnabled = true;
-    eq.lowCutHz = 100.0f;
-    eq.highShelfHz = 6000.0f;
-    eq.highShelfGainDb = 3.0f;
-    eq.notchBands[0] = {true, 300.0f, -4.0f, 1.0f};
+    if (bench.range(0) != 0) {
+        EqSettings& eq = display.eq;
+        eq.enabled = eq.lowCutEnabled = eq.highShelfEnabled = true;
+        eq.lowCutHz = 100.0f;
+        eq.highShelfHz = 6000.0f;
+        eq.highShelfGainDb = 3.0f;
+        eq.notchBands[0] = {true, 300.0f, -4.0f, 1.0f};
+    }
     QImage frame(display.size(), QImage::Format_ARGB32_Premultiplied);
     float bands[kSpectrumBands];
     int tick = 0;
@@ -255,7 +258,7 @@ void BM_GuiShare(benchmark::State& bench, Shown shown, Voice voice)
 
 } // namespace
 
-BENCHMARK(BM_EqDisplayLiveSpectrum)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EqDisplayLiveSpectrum)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowTickHome)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowTickSound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowTickEffects)->Unit(benchmark::kMillisecond);
