@@ -79,6 +79,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 OBS_DECLARE_MODULE()
@@ -318,8 +319,11 @@ public:
         long pixels = 0;
         QPointer<QWidget> alive;
     };
-    std::map<QWidget*, PaintTally>* byWidget = nullptr;
+    std::unordered_map<QWidget*, PaintTally>* byWidget = nullptr;
 
+    // Every event of the host's GUI thread passes through here while the cost is measured,
+    // so what it counts must not weigh on the figures: a hashed look-up, and a guard set
+    // only when its widget is new.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && paintedWindow && watched->isWidgetType()
@@ -328,7 +332,8 @@ public:
             if (byWidget) {
                 PaintTally& tally = (*byWidget)[static_cast<QWidget*>(watched)];
                 ++tally.paints;
-                tally.alive = static_cast<QWidget*>(watched);
+                if (tally.alive.data() != watched)
+                    tally.alive = static_cast<QWidget*>(watched);
                 for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
                     tally.pixels += static_cast<long>(r.width()) * r.height();
             }
@@ -337,7 +342,9 @@ public:
             auto* timer = qobject_cast<QTimer*>(watched);
             if (timer && timer->interval() == kTickMs) {
                 ++ticks[watched];
-                alive[watched] = watched;
+                QPointer<QObject>& guard = alive[watched];
+                if (guard.data() != watched)
+                    guard = watched;
             }
         }
         return false;
@@ -1106,7 +1113,7 @@ private:
     std::string tourFolder_;
     int costMs_ = 0;
     std::string xServer_;
-    std::map<QWidget*, TickCounter::PaintTally> paintTally_;
+    std::unordered_map<QWidget*, TickCounter::PaintTally> paintTally_;
     int tourShots_ = 0;
     bool screenshotTaken_ = false;
     Scenario scenario_;

@@ -484,9 +484,9 @@ void EqCurveDisplay::drawSpectrum(QPainter& p, const std::vector<double>& total)
             spectrumDb[static_cast<size_t>(i)]
             + static_cast<float>(20.0 * std::log10(std::max(g, 1e-12)));
     }
-    // With the equaliser flat where the bands lie (every section off, as most users keep
-    // it) the equalised layer lies exactly on the measured one: one layer in their two
-    // colours blended looks the same and costs half.
+    // With the equaliser flat where the bands lie (every section off) the equalised layer
+    // lies exactly on the measured one: one layer in their two colours blended looks the
+    // same and costs half.
     if (shaped == spectrumDb) {
         static const QGradientStops bothFills = blendedStops(kEqualisedFill, kMeasuredFill);
         drawLayer(spectrumDb, bothFills, sourceOver(kEqualisedLine, kMeasuredLine));
