@@ -21,6 +21,8 @@
 #include "ui/panels/KeyAssignPanel.h"
 #include "ui/panels/PresetsPanel.h"
 
+#include "WindowBenchMain.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -83,6 +85,14 @@ public:
         return *window_;
     }
     void closeWindow() { window_.reset(); }
+    // The window open on the key editor, the first key chosen: its name field.
+    QLineEdit& keyNameField()
+    {
+        WizardDialog& window = openWindow();
+        window.showKeyAssignEditor();
+        window.keyAssignPanel->selectKey(1);
+        return *window.keyAssignPanel->nameEdit;
+    }
     SettingsStore& store() { return *state_->settingsStore; }
     void report(benchmark::State& bench) const { bench.counters["file_kB"] = fileBytes_ / 1024.0; }
 
@@ -92,6 +102,14 @@ private:
     std::unique_ptr<WizardDialog> window_;
     double fileBytes_ = 0.0;
 };
+
+// The n-th of a series of presets a benchmark saves.
+EffectPreset numberedPreset(const std::string& stem, int n)
+{
+    EffectPreset p;
+    p.name = stem + " " + std::to_string(n);
+    return p;
+}
 
 void BM_OpenWindow(benchmark::State& bench)
 {
@@ -140,10 +158,7 @@ void BM_ArrowKey(benchmark::State& bench)
 void BM_FiveTypedCharacters(benchmark::State& bench)
 {
     Setup setup(static_cast<int>(bench.range(0)));
-    WizardDialog& window = setup.openWindow();
-    window.showKeyAssignEditor();
-    window.keyAssignPanel->selectKey(1);
-    QLineEdit* name = window.keyAssignPanel->nameEdit;
+    QLineEdit* name = &setup.keyNameField();
     for (auto _ : bench) {
         QTest::keyClicks(name, QStringLiteral("Sings"));
         bench.PauseTiming();
@@ -156,10 +171,7 @@ void BM_FiveTypedCharacters(benchmark::State& bench)
 void BM_KeyNameWritten(benchmark::State& bench)
 {
     Setup setup(static_cast<int>(bench.range(0)));
-    WizardDialog& window = setup.openWindow();
-    window.showKeyAssignEditor();
-    window.keyAssignPanel->selectKey(1);
-    QLineEdit* name = window.keyAssignPanel->nameEdit;
+    QLineEdit* name = &setup.keyNameField();
     int n = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
@@ -178,8 +190,7 @@ void BM_SavePreset(benchmark::State& bench)
     window.switchTab(4);
     int n = 0;
     for (auto _ : bench) {
-        EffectPreset p;
-        p.name = "New preset " + std::to_string(++n);
+        const EffectPreset p = numberedPreset("New preset", ++n);
         setup.store().saveEffectPreset(p);
         window.presetsPanel->refreshList();
         QApplication::processEvents();
@@ -195,8 +206,7 @@ void BM_DeletePreset(benchmark::State& bench)
     int n = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
-        EffectPreset p;
-        p.name = "Doomed " + std::to_string(++n);
+        const EffectPreset p = numberedPreset("Doomed", ++n);
         setup.store().saveEffectPreset(p);
         bench.ResumeTiming();
         setup.store().deleteEffectPreset(p.name);
@@ -212,8 +222,7 @@ void BM_StoreSave(benchmark::State& bench)
     setup.store().load();
     int n = 0;
     for (auto _ : bench) {
-        EffectPreset p;
-        p.name = "New preset " + std::to_string(++n);
+        const EffectPreset p = numberedPreset("New preset", ++n);
         setup.store().saveEffectPreset(p);
     }
     setup.report(bench);
@@ -226,8 +235,7 @@ void BM_StoreDelete(benchmark::State& bench)
     int n = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
-        EffectPreset p;
-        p.name = "Doomed " + std::to_string(++n);
+        const EffectPreset p = numberedPreset("Doomed", ++n);
         setup.store().saveEffectPreset(p);
         bench.ResumeTiming();
         setup.store().deleteEffectPreset(p.name);
@@ -249,13 +257,5 @@ BENCHMARK(BM_StoreDelete)->Arg(10)->Arg(1000)->Iterations(5)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("KELVORA_IMAGES_DIR"))
-        qputenv("KELVORA_IMAGES_DIR", KELVORA_BUILD_IMAGES_DIR);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

@@ -23,6 +23,8 @@
 #include "ui/WizardDialog.h"
 #include "ui/widgets/EqCurveDisplay.h"
 
+#include "WindowBenchMain.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -280,14 +282,5 @@ KELVORA_SHARE(hidden_speech, Shown::Hidden, Voice::Speech);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Without its pictures the window would have no stars, clouds or character to paint.
-    if (qEnvironmentVariableIsEmpty("KELVORA_IMAGES_DIR"))
-        qputenv("KELVORA_IMAGES_DIR", KELVORA_BUILD_IMAGES_DIR);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

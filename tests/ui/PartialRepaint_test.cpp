@@ -104,6 +104,28 @@ void checkRepaint(const std::string& name, Make make, Feed feedHistory, Feed fee
     delete &after;
 }
 
+// What a widget was handed before the repaint checked, and the value that repaint shows.
+template <typename Widget>
+using History = std::function<void(Widget&)>;
+
+template <typename Widget>
+struct RepaintCase {
+    const char* name;
+    History<Widget> history;
+    History<Widget> next;
+    bool repaint;
+};
+
+// Each value handed to the widget in turn, as the window's ticks do.
+template <typename Widget, typename Value, typename Give>
+History<Widget> feeding(std::vector<Value> values, Give give)
+{
+    return [values = std::move(values), give](Widget& widget) {
+        for (const Value& value : values)
+            give(widget, value);
+    };
+}
+
 using Bands = std::array<float, kSpectrumBands>;
 
 Bands bands(float dB)
@@ -122,33 +144,30 @@ Bands voice(int call)
     return b;
 }
 
+// The first n calls of that voice.
+std::vector<Bands> voiceCalls(int n)
+{
+    std::vector<Bands> calls;
+    for (int call = 0; call < n; ++call)
+        calls.push_back(voice(call));
+    return calls;
+}
+
 } // namespace
 
 TEST(PartialRepaint, SpectrumMeterRepaintsWhatChangedAndShowsWhatAWholeRedrawShows)
 {
-    using History = std::function<void(SpectrumMeter&)>;
     const auto feed = [](std::vector<Bands> calls) {
-        return History([calls](SpectrumMeter& m) {
-            for (const Bands& b : calls)
-                m.setSpectrum(b.data());
-        });
+        return feeding<SpectrumMeter>(std::move(calls), [](SpectrumMeter& m, const Bands& b) { m.setSpectrum(b.data()); });
     };
     std::vector<Bands> loudThenQuiet{bands(-6.0f)};
     for (int i = 0; i < 45; ++i)
         loudThenQuiet.push_back(bands(-72.0f));
     Bands oneBand = bands(-72.0f);
     oneBand[17] = -10.0f;
-    std::vector<Bands> speaking;
-    for (int call = 0; call < 12; ++call)
-        speaking.push_back(voice(call));
+    const std::vector<Bands> speaking = voiceCalls(12);
 
-    struct Case {
-        const char* name;
-        History history;
-        History next;
-        bool repaint;
-    };
-    const Case cases[] = {
+    const RepaintCase<SpectrumMeter> cases[] = {
         {"rise from silence", feed({}), feed({bands(-20.0f)}), true},
         {"one band rises", feed({bands(-72.0f)}), feed({oneBand}), true},
         {"bars fall under held peaks", feed({bands(-6.0f)}), feed({bands(-72.0f)}), true},
@@ -156,7 +175,7 @@ TEST(PartialRepaint, SpectrumMeterRepaintsWhatChangedAndShowsWhatAWholeRedrawSho
         {"a voice goes on", feed(speaking), feed({voice(12)}), true},
         {"silence stays silence", feed({bands(-72.0f)}), feed({bands(-72.0f)}), false},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         checkRepaint<SpectrumMeter>(
             c.name,
             [] {
@@ -170,20 +189,10 @@ TEST(PartialRepaint, SpectrumMeterRepaintsWhatChangedAndShowsWhatAWholeRedrawSho
 
 TEST(PartialRepaint, MeterStripRepaintsWhatTheLevelChangedAndShowsWhatAWholeRedrawShows)
 {
-    using History = std::function<void(MeterFaderWidget&)>;
     const auto feed = [](std::vector<float> levels) {
-        return History([levels](MeterFaderWidget& m) {
-            for (float dB : levels)
-                m.setLevel(dB);
-        });
+        return feeding<MeterFaderWidget>(std::move(levels), [](MeterFaderWidget& m, float dB) { m.setLevel(dB); });
     };
-    struct Case {
-        const char* name;
-        History history;
-        History next;
-        bool repaint;
-    };
-    const Case cases[] = {
+    const RepaintCase<MeterFaderWidget> cases[] = {
         {"rise from silence", feed({}), feed({-20.0f}), true},
         {"louder, new peak", feed({-30.0f}), feed({-12.3f}), true},
         {"quieter under the held peak", feed({-6.0f}), feed({-40.0f}), true},
@@ -196,7 +205,7 @@ TEST(PartialRepaint, MeterStripRepaintsWhatTheLevelChangedAndShowsWhatAWholeRedr
         {"less than a pixel and a tenth of a decibel", feed({-20.0f}), feed({-20.01f}), false},
         {"silence stays silence", feed({-96.0f}), feed({-96.0f}), false},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         checkRepaint<MeterFaderWidget>(
             c.name,
             [] {
@@ -210,16 +219,10 @@ TEST(PartialRepaint, MeterStripRepaintsWhatTheLevelChangedAndShowsWhatAWholeRedr
 
 TEST(PartialRepaint, EqualiserRepaintsWhereItsSpectrumMovedAndShowsWhatAWholeRedrawShows)
 {
-    using History = std::function<void(EqCurveDisplay&)>;
     const auto feed = [](std::vector<Bands> calls) {
-        return History([calls](EqCurveDisplay& d) {
-            for (const Bands& b : calls)
-                d.setSpectrum(b.data());
-        });
+        return feeding<EqCurveDisplay>(std::move(calls), [](EqCurveDisplay& d, const Bands& b) { d.setSpectrum(b.data()); });
     };
-    std::vector<Bands> speaking;
-    for (int call = 0; call < 12; ++call)
-        speaking.push_back(voice(call));
+    const std::vector<Bands> speaking = voiceCalls(12);
     Bands oneBand = bands(-96.0f);
     oneBand[30] = -6.0f;
     Bands edges = bands(-96.0f);
@@ -228,8 +231,8 @@ TEST(PartialRepaint, EqualiserRepaintsWhereItsSpectrumMovedAndShowsWhatAWholeRed
     struct Case {
         const char* name;
         bool shaping;
-        History history;
-        History next;
+        History<EqCurveDisplay> history;
+        History<EqCurveDisplay> next;
         bool repaint;
     };
     const Case cases[] = {

@@ -61,6 +61,14 @@ void collect(TestWindow& w)
     ASSERT_FALSE(w.isEvaluating());
 }
 
+// A whole run from the home page, its evaluation collected.
+void finishRun(TestWindow& w)
+{
+    w.onStartDiagnosis();
+    walkToAnalysis(w);
+    collect(w);
+}
+
 DiagnosisResult resultWith(ItemStatus overall, std::vector<std::pair<std::string, float>> values)
 {
     DiagnosisResult r;
@@ -476,9 +484,7 @@ TEST(WizardDialogDiagnosis, AFinishedRunShowsTheResultsAndApplyPublishesTheRecom
 {
     Instance instance;
     TestWindow w(nullptr, instance.state);
-    w.onStartDiagnosis();
-    walkToAnalysis(w);
-    collect(w);
+    finishRun(w);
     ASSERT_TRUE(w.lastDiagnosis());
     EXPECT_TRUE(w.lastDiagnosis()->valid);
     EXPECT_EQ(w.lastDiagnosis()->items.size(), 6u);
@@ -588,9 +594,7 @@ TEST(WizardDialogResults, ARunInGermanIsEnglishThroughout)
               QStringLiteral("💡 TIPS\n") + QString::fromStdString(wizardTips(MicType::Dynamic, 1, true).front()));
     w.onCancelClicked();
 
-    w.onStartDiagnosis();
-    walkToAnalysis(w);
-    collect(w);
+    finishRun(w);
     ASSERT_TRUE(w.lastDiagnosis());
     const QString summaryEn = QString::fromStdString(w.lastDiagnosis()->summaryEn);
     EXPECT_TRUE(labelTexts(w.resultsContent).contains(summaryEn));
@@ -607,9 +611,7 @@ TEST(WizardDialogResults, ALanguageSwitchAfterACancelledRunStillRebuildsThePage)
     setLanguage("ja");
     Instance instance;
     TestWindow w(nullptr, instance.state);
-    w.onStartDiagnosis();
-    walkToAnalysis(w);
-    collect(w);
+    finishRun(w);
     ASSERT_TRUE(w.lastDiagnosis());
     const QString summaryJa = QString::fromStdString(w.lastDiagnosis()->summary);
     const QString summaryEn = QString::fromStdString(w.lastDiagnosis()->summaryEn);
