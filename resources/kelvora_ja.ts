@@ -941,6 +941,26 @@ Save one from the 🎵 FX tab!</source>
         <translation>「%1」を保存できませんでした。</translation>
     </message>
     <message>
+        <source>The settings file is damaged, so the settings shown come from its backup. Anything saved after the backup was made is missing.
+
+When the next change is saved, the damaged file will be kept as:
+%1</source>
+        <translation>設定ファイルが壊れているため、バックアップの設定を表示しています。バックアップより後に保存した内容は含まれていません。
+
+壊れたファイルは、次に変更を保存するときに同じフォルダーへ次の名前で保管します:
+%1</translation>
+    </message>
+    <message>
+        <source>The settings file cannot be used and there is no usable backup, so the default settings are shown.
+
+When the next change is saved, the unusable file will be kept as:
+%1</source>
+        <translation>設定ファイルを読み込めず、使えるバックアップもないため、初期設定を表示しています。
+
+読み込めないファイルは、次に変更を保存するときに同じフォルダーへ次の名前で保管します:
+%1</translation>
+    </message>
+    <message>
         <source>The settings file was damaged, so the settings were restored from the backup. Anything saved after the backup was made is missing.
 
 The damaged file was kept as:

@@ -231,6 +231,15 @@ SettingsDocument& SettingsStore::readDocument()
             break;
         settings = std::move(after);
     }
+    // A settings file that stands but cannot be used is told of at the first read that
+    // shows what came in its place; reading it again (a failed change drops the cache)
+    // tells nothing new.
+    if (cache_.source == Source::File || !pathExists(resolveLinks(path))) {
+        unusableNoted_ = false;
+    } else if (!unusableNoted_) {
+        recovery_ = StoreRecovery{cache_.source == Source::Backup, unreadablePath(), false};
+        unusableNoted_ = true;
+    }
     return cache_.document;
 }
 
@@ -274,6 +283,20 @@ std::optional<StoreRecovery> SettingsStore::takeRecovery() noexcept
     std::optional<StoreRecovery> taken;
     taken.swap(recovery_);
     return taken;
+}
+
+void SettingsStore::noteSetAside(bool fromBackup) noexcept
+{
+    try {
+        // A note not yet taken says what happened instead of what will; one already
+        // taken told the user that this change would keep the file.
+        if (recovery_)
+            recovery_->setAside = true;
+        else if (!unusableNoted_)
+            recovery_ = StoreRecovery{fromBackup, unreadablePath(), true};
+    } catch (...) {
+        // The file is replaced all the same; only the note is lost.
+    }
 }
 
 bool SettingsStore::fail(StoreError error, bool withSystemError) noexcept
@@ -351,6 +374,8 @@ bool SettingsStore::writeLocked(const SettingsDocument& document)
     const std::optional<FileStamp> before = fileStamp(settingsPath());
     const bool knownUsable = cache_.valid && cache_.usable && cache_.source == Source::File && before
                              && cache_.settings == before;
+    const bool fromBackup = cache_.valid && cache_.source == Source::Backup;
+    bool settingAside = false;
     switch (knownUsable ? FileState::Usable : classifyFile(target)) {
     case FileState::Missing:
         break;
@@ -366,7 +391,7 @@ bool SettingsStore::writeLocked(const SettingsDocument& document)
             removeFile(temporary);
             return false;
         }
-        recovery_ = StoreRecovery{cache_.valid && cache_.source == Source::Backup, unreadablePath()};
+        settingAside = true;
         break;
     }
 
@@ -381,6 +406,9 @@ bool SettingsStore::writeLocked(const SettingsDocument& document)
         failure_ = {StoreError::ReplaceFailed, renameError};
         return false;
     }
+    if (settingAside)
+        noteSetAside(fromBackup);
+    unusableNoted_ = false;
     // The file now holds this document: later reads take it from here while the file
     // stays as this save left it.
     cache_.valid = false;

@@ -21,8 +21,9 @@
 //                             checksum, too large, written by a newer version), kept
 //                             before a save replaced it
 // Loading falls back from the settings file to the backup to the defaults. The next change
-// sets an unusable settings file aside and replaces it; the store keeps a note of that
-// (takeRecovery) for the window to tell the user.
+// sets an unusable settings file aside and replaces it. The store keeps a note for the
+// window to tell the user (takeRecovery): at the read that first falls back from such a
+// file, what was used instead; at its replace, when that was not told yet.
 //
 // Several processes (two OBS instances) may own stores on the same file. Every change
 // holds the lock from its read of the file to its rename, so changes of different
@@ -82,10 +83,11 @@ struct StoreFailure {
     int systemError = 0; // errno of the failing call where there was one, else 0
 };
 
-// A settings file that could not be used was set aside and replaced.
+// A settings file that could not be used: what came in its place, and where it is kept.
 struct StoreRecovery {
     bool fromBackup = false; // the settings came back from the backup; else from the defaults
-    std::string keptAt;      // where the unusable file is kept
+    std::string keptAt;      // where the unusable file is kept, or will be by the next change
+    bool setAside = false;   // it was kept there and replaced; else it still stands in place
 };
 
 class SettingsStore {
@@ -153,8 +155,9 @@ public:
     // that succeeded.
     StoreFailure lastFailure() const noexcept { return failure_; }
 
-    // The latest unusable settings file that this store set aside, once; then nothing
-    // until it sets another aside.
+    // What the user has not been told yet of an unusable settings file, once: that a read
+    // fell back from it, or, when nothing was told before, that a change replaced it. Then
+    // nothing until a settings file goes bad again.
     std::optional<StoreRecovery> takeRecovery() noexcept;
 
     // How many times this store has read a settings or backup file whole (each one a
@@ -174,6 +177,8 @@ private:
     };
 
     bool fail(StoreError error, bool withSystemError = false) noexcept;
+    // An unusable settings file was kept aside and replaced by this store's change.
+    void noteSetAside(bool fromBackup) noexcept;
     bool updateWith(bool (*change)(void*, SettingsDocument&), void* context) noexcept;
     // The cached document when the files are as they were, else the files read anew.
     SettingsDocument& readDocument();
@@ -186,6 +191,8 @@ private:
     std::chrono::milliseconds lockWait_ = kDefaultLockWait;
     Cache cache_;
     std::optional<StoreRecovery> recovery_;
+    // A note of the unusable settings file that stands now was made (told or not).
+    bool unusableNoted_ = false;
     std::size_t fileReads_ = 0;
 };
 

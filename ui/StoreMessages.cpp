@@ -22,6 +22,16 @@ public:
 QString StoreMessages::recovery(const StoreRecovery& recovery)
 {
     const QString kept = QString::fromStdString(recovery.keptAt);
+    if (!recovery.setAside) {
+        if (recovery.fromBackup)
+            return tr("The settings file is damaged, so the settings shown come from its backup. Anything saved "
+                      "after the backup was made is missing.\n\nWhen the next change is saved, the damaged file will be "
+                      "kept as:\n%1")
+                .arg(kept);
+        return tr("The settings file cannot be used and there is no usable backup, so the default settings are "
+                  "shown.\n\nWhen the next change is saved, the unusable file will be kept as:\n%1")
+            .arg(kept);
+    }
     if (recovery.fromBackup)
         return tr("The settings file was damaged, so the settings were restored from the backup. Anything saved "
                   "after the backup was made is missing.\n\nThe damaged file was kept as:\n%1")

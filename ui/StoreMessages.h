@@ -24,11 +24,12 @@ void warnStoreFailure(QWidget* parent, const QString& text);
 void showStoreFailure(QWidget* parent, const SettingsStore& store, const QString& what);
 
 // What the store did with an unusable settings file, in the interface language: where the
-// settings came back from and where the file is kept.
+// settings came from and where the file is kept, or will be.
 QString storeRecoveryText(const StoreRecovery& recovery);
 
-// When the store has set an unusable settings file aside since it was last asked, tells the
-// user in a box that does not block the window (the tick calls this). True when it did.
+// When the store has something untold of an unusable settings file (it fell back from it,
+// or set it aside), tells the user in a box that does not block the window (the tick calls
+// this while the window is seen). True when it did.
 bool showStoreRecovery(QWidget* parent, SettingsStore& store);
 
 } // namespace Kelvora

@@ -23,6 +23,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -83,6 +86,50 @@ ino_t inodeOf(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 #endif
+
+// Puts the file's modification time back as it was when this was made, at the end of the
+// scope: a rewrite in place then leaves the file's size and time as they were.
+class KeepModifiedTime {
+public:
+    explicit KeepModifiedTime(std::string path) : path_(std::move(path))
+    {
+#ifdef _WIN32
+        HANDLE h = CreateFileW(KelvoraTest::fsPath(path_).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE) << path_;
+        EXPECT_TRUE(GetFileTime(h, nullptr, nullptr, &modified_)) << path_;
+        CloseHandle(h);
+#else
+        struct stat st {};
+        EXPECT_EQ(::stat(path_.c_str(), &st), 0) << path_;
+        modified_ = st.st_mtim;
+#endif
+    }
+    ~KeepModifiedTime()
+    {
+#ifdef _WIN32
+        HANDLE h = CreateFileW(KelvoraTest::fsPath(path_).c_str(), FILE_WRITE_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &modified_)) << path_;
+        CloseHandle(h);
+#else
+        const timespec times[2] = {{0, UTIME_OMIT}, modified_};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path_.c_str(), times, 0), 0) << path_;
+#endif
+    }
+    KeepModifiedTime(const KeepModifiedTime&) = delete;
+    KeepModifiedTime& operator=(const KeepModifiedTime&) = delete;
+
+private:
+    std::string path_;
+#ifdef _WIN32
+    FILETIME modified_{};
+#else
+    timespec modified_{};
+#endif
+};
 
 // A store in a folder of its own that does not exist yet.
 struct StoreFixture {
@@ -448,16 +495,35 @@ TEST(SettingsStore, ReadsTheFileAgainOnlyWhenItChanged)
     a.current();
     EXPECT_EQ(a.fileReads(), afterSave + 1);
 
-    // Same size, same moment: only the bindings' trigger differs.
+    // Saves that follow each other within one tick of the file clock: each one is read.
     KeyAssignments keys;
-    keys.keys[0].mode = KeyMode::Momentary;
-    ASSERT_TRUE(b.saveKeyAssignments(keys));
-    EXPECT_EQ(a.current().keyAssignments, keys);
-    keys.keys[0].mode = KeyMode::Toggle;
-    ASSERT_TRUE(b.saveKeyAssignments(keys));
-    keys.keys[0].mode = KeyMode::Momentary;
-    ASSERT_TRUE(b.saveKeyAssignments(keys));
-    EXPECT_EQ(a.current().keyAssignments, keys);
+    for (KeyMode mode : {KeyMode::Momentary, KeyMode::Toggle, KeyMode::Momentary}) {
+        keys.keys[0].mode = mode;
+        ASSERT_TRUE(b.saveKeyAssignments(keys));
+        EXPECT_EQ(a.current().keyAssignments, keys);
+    }
+
+    // The same file rewritten in place, to the same size, with its old modification time
+    // put back: only its checksum line tells the two apart.
+    {
+        SettingsDocument sameSize = b.load();
+        sameSize.settings.lastPresetName = "before";
+        ASSERT_TRUE(b.save(sameSize));
+        ASSERT_EQ(a.current().settings.lastPresetName, "before");
+        const std::optional<FileStamp> stamp = fileStamp(a.settingsPath());
+        ASSERT_TRUE(stamp.has_value());
+        sameSize.settings.lastPresetName = "after!";
+        {
+            const KeepModifiedTime keep(a.settingsPath());
+            writeBytes(a.settingsPath(), withChecksumHeader(serializeSettingsDocument(sameSize)));
+        }
+        const std::optional<FileStamp> rewritten = fileStamp(a.settingsPath());
+        ASSERT_TRUE(rewritten.has_value());
+        ASSERT_EQ(rewritten->index, stamp->index) << "rewritten in place";
+        ASSERT_EQ(rewritten->size, stamp->size);
+        ASSERT_EQ(rewritten->modified, stamp->modified);
+        EXPECT_EQ(a.current().settings.lastPresetName, "after!");
+    }
 
     // Another process puts a file of its own in place.
     SettingsDocument other = b.load();
@@ -476,34 +542,156 @@ TEST(SettingsStore, ReadsTheFileAgainOnlyWhenItChanged)
     EXPECT_EQ(b.fileReads(), beforeChange + 1);
 }
 
-// A settings file that went bad is set aside by the next change, which works on the
-// backup's document; the store tells so once.
-TEST(SettingsStore, ReplacingADamagedFileLeavesOneNoteOfWhereItIsKept)
+// A settings file that went bad is told of at the first read that shows what came in its
+// place, once: that read still leaves it where it is; the next change keeps it aside.
+TEST(SettingsStore, ADamagedFileIsToldOfOnceAtTheReadThatFallsBackFromIt)
 {
     StoreFixture f;
     saveTwoGenerations(f.store, "old", "new");
-    EXPECT_FALSE(f.store.takeRecovery().has_value());
-    writeBytes(f.store.settingsPath(), damaged(readBytes(f.store.settingsPath())));
+    EXPECT_FALSE(f.store.takeRecovery().has_value()) << "nothing was wrong";
+    const std::string broken = damaged(readBytes(f.store.settingsPath()));
+    writeBytes(f.store.settingsPath(), broken);
+
     EXPECT_EQ(f.store.current().settings.lastPresetName, "old");
-    EXPECT_FALSE(f.store.takeRecovery().has_value()) << "a read sets nothing aside";
+    const std::optional<StoreRecovery> told = f.store.takeRecovery();
+    ASSERT_TRUE(told.has_value());
+    EXPECT_TRUE(told->fromBackup);
+    EXPECT_FALSE(told->setAside) << "a read changes no file";
+    EXPECT_EQ(told->keptAt, f.store.unreadablePath());
+    EXPECT_FALSE(pathExists(f.store.unreadablePath()));
+    EXPECT_EQ(readBytes(f.store.settingsPath()), broken);
+
+    // Read again whole (the backup changed): nothing new.
+    SettingsDocument older = f.store.load();
+    older.settings.lastPresetName = "older";
+    const size_t reads = f.store.fileReads();
+    writeBytes(f.store.backupPath(), withChecksumHeader(serializeSettingsDocument(older)));
+    EXPECT_EQ(f.store.load().settings.lastPresetName, "older");
+    EXPECT_GT(f.store.fileReads(), reads);
+    EXPECT_FALSE(f.store.takeRecovery().has_value()) << "once";
 
     ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("after", -10.0f)));
-    const std::optional<StoreRecovery> recovery = f.store.takeRecovery();
-    ASSERT_TRUE(recovery.has_value());
-    EXPECT_TRUE(recovery->fromBackup);
-    EXPECT_EQ(recovery->keptAt, f.store.unreadablePath());
-    EXPECT_TRUE(pathExists(recovery->keptAt));
-    EXPECT_FALSE(f.store.takeRecovery().has_value()) << "once";
+    EXPECT_FALSE(f.store.takeRecovery().has_value()) << "the replace was told of at the read";
+    EXPECT_EQ(readBytes(f.store.unreadablePath()), broken);
     ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("again", -10.0f)));
     EXPECT_FALSE(f.store.takeRecovery().has_value());
 
-    // Neither file usable: the defaults.
+    // The file goes bad a second time: told again.
     writeBytes(f.store.settingsPath(), "broken");
-    writeBytes(f.store.backupPath(), "broken too");
-    ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("third", -10.0f)));
-    const std::optional<StoreRecovery> reset = f.store.takeRecovery();
-    ASSERT_TRUE(reset.has_value());
-    EXPECT_FALSE(reset->fromBackup);
+    f.store.current();
+    const std::optional<StoreRecovery> second = f.store.takeRecovery();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_TRUE(second->fromBackup);
+    EXPECT_FALSE(second->setAside);
+}
+
+// What is told when nobody took the note of the read before the file was replaced: the
+// replace, with where the settings came from.
+TEST(SettingsStore, AReplaceNotToldBeforeIsToldAsDone)
+{
+    struct Case {
+        const char* what;
+        bool backupUsable;
+        bool changeAfterRead; // else the read itself replaces it (installing the built-ins)
+    };
+    const Case cases[] = {
+        {"the backup read, then a change", true, true},
+        {"neither usable: the defaults written at the read", false, false},
+    };
+    for (const Case& c : cases) {
+        StoreFixture f;
+        saveTwoGenerations(f.store, "old", "new");
+        writeBytes(f.store.settingsPath(), "broken");
+        if (!c.backupUsable)
+            writeBytes(f.store.backupPath(), "broken too");
+        f.store.current();
+        if (c.changeAfterRead) {
+            ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("after", -10.0f))) << c.what;
+        }
+
+        const std::optional<StoreRecovery> recovery = f.store.takeRecovery();
+        ASSERT_TRUE(recovery.has_value()) << c.what;
+        EXPECT_EQ(recovery->fromBackup, c.backupUsable) << c.what;
+        EXPECT_TRUE(recovery->setAside) << c.what;
+        EXPECT_EQ(readBytes(recovery->keptAt), "broken") << c.what;
+        EXPECT_FALSE(f.store.takeRecovery().has_value()) << c.what << ": once";
+        ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("later", -10.0f))) << c.what;
+        EXPECT_FALSE(f.store.takeRecovery().has_value()) << c.what;
+    }
+}
+
+#ifndef _WIN32
+namespace {
+
+// Makes the file immutable for the scope (root only, and only where the file system has
+// the flag): nothing can replace it, as a file that Windows refuses to replace.
+class Immutable {
+public:
+    explicit Immutable(const std::string& path) : path_(path) { set(true); }
+    ~Immutable() { reset(); }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool held() const { return held_; }
+    void reset()
+    {
+        if (held_)
+            set(false);
+    }
+
+private:
+    void set(bool on)
+    {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            held_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 ? on : held_;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    std::string path_;
+    bool held_ = false;
+};
+
+} // namespace
+#endif
+
+// A change that kept the damaged file aside but could not replace it has replaced
+// nothing: it is not told as done, and the change that does replace it later tells
+// nothing new.
+TEST(SettingsStore, AFailedReplaceOfADamagedFileIsNotToldAsDone)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "not run on Windows: a settings file that cannot be replaced (made immutable on Linux)";
+#else
+    StoreFixture f;
+    saveTwoGenerations(f.store, "old", "new");
+    writeBytes(f.store.settingsPath(), "broken");
+    Immutable stuck(f.store.settingsPath());
+    if (!stuck.held())
+        GTEST_SKIP() << "not run: making the settings file immutable needs root and a file system with the flag";
+
+    EXPECT_FALSE(f.store.saveEffectPreset(effectPreset("refused", -10.0f)));
+    EXPECT_EQ(f.store.lastFailure().error, StoreError::ReplaceFailed);
+    EXPECT_EQ(readBytes(f.store.settingsPath()), "broken");
+    const std::optional<StoreRecovery> told = f.store.takeRecovery();
+    ASSERT_TRUE(told.has_value()) << "the read that fell back from it";
+    EXPECT_TRUE(told->fromBackup);
+    EXPECT_FALSE(told->setAside) << "nothing was replaced";
+
+    EXPECT_FALSE(f.store.saveEffectPreset(effectPreset("refused again", -10.0f)));
+    EXPECT_FALSE(f.store.takeRecovery().has_value()) << "the same file, told already";
+
+    stuck.reset();
+    ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("after", -10.0f)));
+    EXPECT_FALSE(f.store.takeRecovery().has_value()) << "told at the read";
+    EXPECT_EQ(readBytes(f.store.unreadablePath()), "broken");
+    const SettingsDocument after = f.store.load();
+    EXPECT_EQ(after.settings.lastPresetName, "old");
+    ASSERT_EQ(after.presets.size(), 1u);
+    EXPECT_EQ(after.presets[0].name, "after");
+#endif
 }
 
 TEST(SettingsStore, DocumentWithANonFiniteNumberIsNeverSaved)

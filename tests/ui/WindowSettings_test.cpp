@@ -21,9 +21,28 @@ using namespace KelvoraTest;
 
 namespace {
 
+// What the store tells, in English.
+QString englishRecoveryText(const StoreRecovery& recovery)
+{
+    const std::string before = currentLanguage();
+    setLanguage("en");
+    const QString text = storeRecoveryText(recovery);
+    setLanguage(before);
+    return text;
+}
+
 struct WindowSettings : ::testing::Test {
     Instance instance;
     std::unique_ptr<TestWindow> w;
+    const std::string languageBefore = currentLanguage();
+
+    // The window starts in Japanese, whatever an earlier test left.
+    void SetUp() override { setLanguage("ja"); }
+    void TearDown() override
+    {
+        w.reset();
+        setLanguage(languageBefore);
+    }
 
     SettingsStore& store() { return instance.store(); }
     void openWindow()
@@ -82,8 +101,47 @@ TEST_F(WindowSettings, DeletingTheBuiltInKeyLayoutKeepsTheUsersWork)
     EXPECT_EQ(w->publishedSoundFxPreset().delay.timeMs, 777.0f);
 }
 
-// The settings file goes bad while the window is open: the next save works on the
-// backup's settings and keeps the damaged file aside, and the window says so once.
+// The settings file went bad before the window opened: the first time the window is
+// seen it says that it shows the backup's settings and where the damaged file will be
+// kept; the change that keeps it there tells nothing new.
+TEST_F(WindowSettings, ADamagedFileIsToldWhenTheWindowFirstShowsTheBackup)
+{
+    ASSERT_TRUE(store().saveEffectPreset(EffectPreset{}));
+    EffectPreset newest;
+    newest.name = "newest";
+    ASSERT_TRUE(store().saveEffectPreset(newest));
+    std::string file = readWholeFile(store().settingsPath(), kMaxSettingsFileBytes).value();
+    file[file.size() / 2] ^= 0x01;
+    ASSERT_TRUE(writeWholeFile(store().settingsPath(), file));
+
+    openWindow();
+    w->tick(0.016);
+    ASSERT_EQ(recoveryBoxes().size(), 1);
+    QMessageBox* box = recoveryBoxes().front();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal()) << "the window goes on";
+    EXPECT_TRUE(box->text().contains(QString::fromStdString(store().unreadablePath())));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("バックアップの設定を表示しています")));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("次に変更を保存するとき")));
+    EXPECT_FALSE(pathExists(store().unreadablePath())) << "showing changes no file";
+    box->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EffectPreset later;
+    later.name = "later";
+    ASSERT_TRUE(store().saveEffectPreset(later));
+    w->tick(0.016);
+    EXPECT_TRUE(recoveryBoxes().isEmpty()) << "told once";
+    EXPECT_EQ(readWholeFile(store().unreadablePath(), kMaxSettingsFileBytes), file);
+
+    const QString english = englishRecoveryText({false, "/x/settings.json.unreadable", false});
+    EXPECT_TRUE(english.contains(QStringLiteral("the default settings are shown")));
+    EXPECT_TRUE(english.contains(QStringLiteral("/x/settings.json.unreadable")));
+    EXPECT_TRUE(english.contains(QStringLiteral("When the next change is saved")));
+}
+
+// The settings file goes bad while the window is open: nothing tells until something
+// reads it; the change that reads it keeps it aside, and the window says so once.
 TEST_F(WindowSettings, ADamagedFileReplacedByItsBackupIsToldOnce)
 {
     openWindow();
@@ -92,7 +150,7 @@ TEST_F(WindowSettings, ADamagedFileReplacedByItsBackupIsToldOnce)
     file[file.size() / 2] ^= 0x01;
     ASSERT_TRUE(writeWholeFile(store().settingsPath(), file));
     w->tick(0.016);
-    EXPECT_TRUE(recoveryBoxes().isEmpty()) << "nothing was replaced yet";
+    EXPECT_TRUE(recoveryBoxes().isEmpty()) << "nothing has read it yet";
 
     EffectPreset later;
     later.name = "later";
@@ -101,9 +159,8 @@ TEST_F(WindowSettings, ADamagedFileReplacedByItsBackupIsToldOnce)
     ASSERT_EQ(recoveryBoxes().size(), 1);
     QMessageBox* box = recoveryBoxes().front();
     EXPECT_TRUE(box->isVisible());
-    EXPECT_FALSE(box->isModal()) << "the window goes on";
     EXPECT_TRUE(box->text().contains(QString::fromStdString(store().unreadablePath())));
-    EXPECT_TRUE(box->text().contains(QStringLiteral("バックアップ")));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("バックアップから設定を復元しました")));
 
     ASSERT_TRUE(store().saveEffectPreset(later));
     w->tick(0.016);
@@ -114,9 +171,7 @@ TEST_F(WindowSettings, ADamagedFileReplacedByItsBackupIsToldOnce)
     w->tick(0.016);
     EXPECT_TRUE(recoveryBoxes().isEmpty());
 
-    setLanguage("en");
-    const QString english = storeRecoveryText({true, "/x/settings.json.unreadable"});
-    setLanguage("ja");
+    const QString english = englishRecoveryText({true, "/x/settings.json.unreadable", true});
     EXPECT_TRUE(english.contains(QStringLiteral("restored from the backup")));
     EXPECT_TRUE(english.contains(QStringLiteral("/x/settings.json.unreadable")));
 }
