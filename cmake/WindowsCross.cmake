@@ -46,12 +46,14 @@ if(NOT KELVORA_TESTS)
 endif()
 
 # GoogleTest from Debian's source package, built by the same compiler. Its own Win32
-# threading rather than winpthreads.
+# threading rather than winpthreads. Its targets hand their headers on as system headers
+# themselves (its target_include_directories SYSTEM INTERFACE), so that our warnings do
+# not stop in them; add_subdirectory's own SYSTEM would need CMake 3.25.
 set(kelvora_googletest_src /usr/src/googletest CACHE PATH "GoogleTest sources (Debian: googletest)")
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-add_subdirectory(${kelvora_googletest_src} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+add_subdirectory(${kelvora_googletest_src} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 enable_testing()
 set(kelvora_tests ${PROJECT_SOURCE_DIR}/tests)

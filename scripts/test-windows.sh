@@ -23,6 +23,9 @@ prefix=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-wine-XXXXXX")
 shm=""
 cleanup() {
   WINEPREFIX="$prefix/wine" wineserver -k 2>/dev/null || true
+  # A settings test makes a file immutable (chattr +i) for a while; one killed before it
+  # undid that would leave a file nothing can remove.
+  chattr -R -f -i "${shm:-$prefix/wine/drive_c}" 2>/dev/null || true
   rm -rf "$prefix"
   [ -z "$shm" ] || rm -rf "$shm"
 }

@@ -34,11 +34,6 @@ namespace {
 constexpr const char* kFolderName = "Kelvora";
 
 #ifdef _WIN32
-// How long a replace waits for another program to close the file it replaces.
-constexpr std::chrono::milliseconds kReplaceWait{2000};
-#endif
-
-#ifdef _WIN32
 
 std::wstring widen(const std::string& utf8)
 {
@@ -368,7 +363,33 @@ bool writeWholeFile(const std::string& path, const std::string& bytes) noexcept
     return writeFile(path, bytes, false);
 }
 
-bool renameReplace(const std::string& from, const std::string& to) noexcept
+#ifdef _WIN32
+bool replaceRefusalLasts(const std::string& to) noexcept
+{
+    try {
+        const std::wstring wide = widen(to);
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES
+            && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+            return true;
+        // The rename needs to delete what it replaces; with every kind of sharing allowed,
+        // only a holder's own sharing or a refusal of the rights can stand in the way.
+        HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return false;
+        }
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    } catch (...) {
+        return false;
+    }
+}
+#endif
+
+bool renameReplace(const std::string& from, const std::string& to,
+                   std::chrono::steady_clock::time_point waitUntil) noexcept
 {
 #ifdef _WIN32
     try {
@@ -377,21 +398,20 @@ bool renameReplace(const std::string& from, const std::string& to) noexcept
         // Windows will not replace a file that any program holds open, even one that
         // shares delete: a reader of another store for the milliseconds of its read, a
         // virus scanner or an editor a little longer. Such a holder lets go soon, so the
-        // rename is tried again for a while, as the lock is waited for. A folder in the
-        // way never goes, and other errors do not pass.
-        const auto deadline = std::chrono::steady_clock::now() + kReplaceWait;
+        // rename is tried again for a while, as the lock is waited for. Windows says
+        // "access denied" alike for such a holder and for a refusal that never passes;
+        // only the holder is waited for.
         auto pause = std::chrono::milliseconds(1);
         for (;;) {
             if (MoveFileExW(wFrom.c_str(), wTo.c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
                 return true;
             const DWORD error = GetLastError();
-            const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION
-                              || error == ERROR_LOCK_VIOLATION;
-            const DWORD target = GetFileAttributesW(wTo.c_str());
-            const bool folderInTheWay = target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY);
-            if (!held || folderInTheWay || std::chrono::steady_clock::now() >= deadline) {
-                errno = held ? EACCES : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EIO;
+            const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+                              || (error == ERROR_ACCESS_DENIED && !replaceRefusalLasts(to));
+            if (!held || std::chrono::steady_clock::now() >= waitUntil) {
+                const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+                errno = held || error == ERROR_ACCESS_DENIED ? EACCES : missing ? ENOENT : EIO;
                 return false;
             }
             std::this_thread::sleep_for(pause);
@@ -402,6 +422,7 @@ bool renameReplace(const std::string& from, const std::string& to) noexcept
         return false;
     }
 #else
+    (void)waitUntil;
     return ::rename(from.c_str(), to.c_str()) == 0;
 #endif
 }

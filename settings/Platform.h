@@ -48,10 +48,29 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 // only in memory. True when every byte was written and flushed.
 bool writeWholeFile(const std::string& path, const std::string& bytes) noexcept;
 
+// How long the renames of one change may wait, all together, for programs that hold
+// their files open (Windows; see renameReplace).
+inline constexpr std::chrono::milliseconds kReplaceWait{2000};
+
 // Moves from onto to in one step, replacing an existing to. On Windows across volumes
-// too (then by copying), and waiting up to two seconds for a program that holds either
-// file open (Windows replaces no open file) to let go.
-bool renameReplace(const std::string& from, const std::string& to) noexcept;
+// too (then by copying). Windows replaces no file that a program holds open, so there the
+// rename is tried again until waitUntil for the holder to let go; a change that makes
+// several renames gives them all one time, so that it waits at most kReplaceWait in all.
+// A refusal that never passes (see replaceRefusalLasts) fails at once instead: the
+// interface would wait with it in vain. errno is EACCES after a refusal of either kind.
+bool renameReplace(const std::string& from, const std::string& to,
+                   std::chrono::steady_clock::time_point waitUntil = std::chrono::steady_clock::now()
+                                                                      + kReplaceWait) noexcept;
+
+#ifdef _WIN32
+// Whether Windows' "access denied" for a rename onto `to` lasts: true for a read-only
+// file or a folder there, or a file that is denied even an open for writing and deleting
+// with every kind of sharing (no rights to it; under Wine an immutable file); false when
+// nothing is there, or that open succeeds or meets only a holder's sharing, as a program
+// that holds the file open does. Declared for the tests: Wine replaces a read-only file
+// where Windows refuses.
+bool replaceRefusalLasts(const std::string& to) noexcept;
+#endif
 
 // Removes the file (not a folder). True when nothing is left at the path afterwards.
 bool removeFile(const std::string& path) noexcept;

@@ -50,12 +50,12 @@ std::string makeTemporaryFor(const std::string& path, Make&& make)
 
 // Puts a second name (or a copy) of `source` at `path` in one rename, so that `path`
 // holds a complete file at every moment and nothing is written through its old name.
-bool keepAs(const std::string& source, const std::string& path)
+bool keepAs(const std::string& source, const std::string& path, std::chrono::steady_clock::time_point waitUntil)
 {
     const std::string made = makeTemporaryFor(path, [&](const std::string& name) { return linkOrCopyFile(source, name); });
     if (made.empty())
         return false;
-    if (renameReplace(made, path))
+    if (renameReplace(made, path, waitUntil))
         return true;
     const int error = errno;
     removeFile(made);
@@ -376,17 +376,20 @@ bool SettingsStore::writeLocked(const SettingsDocument& document)
                              && cache_.settings == before;
     const bool fromBackup = cache_.valid && cache_.source == Source::Backup;
     bool settingAside = false;
+    // One wait for all the renames of this change, however many there are: the
+    // interface waits with it.
+    const auto waitUntil = std::chrono::steady_clock::now() + kReplaceWait;
     switch (knownUsable ? FileState::Usable : classifyFile(target)) {
     case FileState::Missing:
         break;
     case FileState::Usable:
         // Without a backup the save still goes on: the settings file itself is safe.
-        keepAs(target, backupPath());
+        keepAs(target, backupPath(), waitUntil);
         break;
     case FileState::Unusable:
         // Keep what cannot be read before it is replaced, and keep the backup as it
         // is: it may be the last good copy, and an unusable file is no backup.
-        if (!keepAs(target, unreadablePath())) {
+        if (!keepAs(target, unreadablePath(), waitUntil)) {
             fail(StoreError::DamagedNotKept, true);
             removeFile(temporary);
             return false;
@@ -396,7 +399,7 @@ bool SettingsStore::writeLocked(const SettingsDocument& document)
     }
 
     errno = 0;
-    const bool replaced = renameReplace(temporary, target);
+    const bool replaced = renameReplace(temporary, target, waitUntil);
     const int renameError = errno;
     syncFolder(targetFolder);
     if (targetFolder != folder_)

@@ -177,6 +177,46 @@ TEST(Platform, WriteTruncatesAndRenameReplaces)
     EXPECT_FALSE(writeWholeFile(dir.str(), "x")) << "a folder cannot be written as a file";
 }
 
+#ifdef _WIN32
+// Windows answers a rename onto a file that some program holds open and one onto a file
+// that can never be replaced with the same "access denied"; only the first is worth
+// waiting for. (Wine replaces a read-only file, so only this check shows that branch.)
+TEST(Platform, ReplaceRefusalLastsForAReadOnlyFileOrAFolderNotForAHeldFile)
+{
+    TempDir dir;
+    const std::string file = dir.str() + "\\settings.json";
+    writeText(file, "content");
+    EXPECT_FALSE(replaceRefusalLasts(dir.str() + "\\missing")) << "nothing in the way";
+    EXPECT_FALSE(replaceRefusalLasts(file)) << "a plain file";
+
+    struct Held {
+        const char* what;
+        DWORD share;
+    };
+    const Held held[] = {
+        {"held sharing everything", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {"held sharing reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"held sharing nothing", 0},
+    };
+    for (const Held& h : held) {
+        HANDLE holder = CreateFileW(KelvoraTest::fsPath(file).c_str(), GENERIC_READ, h.share, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE) << h.what;
+        EXPECT_FALSE(replaceRefusalLasts(file)) << h.what;
+        CloseHandle(holder);
+    }
+
+    const std::wstring wide = KelvoraTest::fsPath(file).wstring();
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(replaceRefusalLasts(file)) << "a read-only file";
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_FALSE(replaceRefusalLasts(file)) << "writable again";
+
+    ASSERT_TRUE(createFolders(dir.str() + "\\folder"));
+    EXPECT_TRUE(replaceRefusalLasts(dir.str() + "\\folder")) << "a folder";
+}
+#endif
+
 TEST(Platform, LinkOrCopyReplacesTheTargetAndKeepsTheSource)
 {
     TempDir dir;

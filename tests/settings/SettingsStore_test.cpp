@@ -18,6 +18,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -79,6 +80,102 @@ unsigned long long inodeOf(const std::string& path)
     CloseHandle(h);
     return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
 }
+
+// True when even an open for writing with every kind of sharing is denied.
+bool writingDenied(const std::string& path)
+{
+    HANDLE h = CreateFileW(KelvoraTest::fsPath(path).c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    return GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+// Makes a file refuse to be replaced for as long as this object lives, as a file the
+// user marked read-only or has no rights to does. Windows refuses to replace a read-only
+// file; Wine replaces it all the same, but refuses one whose Unix side is immutable, so
+// under Wine `chattr +i` is run on the file's Unix name (which needs root and a file
+// system that keeps the flag: tmpfs, ext4). Wine starts a Unix program without a handle
+// to wait on, so the refusal is looked for until it shows. whyNot() is empty when it did.
+class LastingRefusal {
+public:
+    explicit LastingRefusal(std::string path) : path_(std::move(path))
+    {
+        const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+        using UnixName = char*(CDECL*)(const WCHAR*);
+        using DosName = WCHAR*(CDECL*)(const char*);
+        const auto unixName = reinterpret_cast<UnixName>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+        const auto dosName =
+            reinterpret_cast<DosName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+        if (!unixName || !dosName) {
+            readOnly_ = SetFileAttributesW(KelvoraTest::fsPath(path_).c_str(), FILE_ATTRIBUTE_READONLY);
+            if (!readOnly_)
+                whyNot_ = "the read-only attribute could not be set";
+            return;
+        }
+        char* unixPath = unixName(KelvoraTest::fsPath(path_).c_str());
+        WCHAR* chattr = dosName("/usr/bin/chattr");
+        if (unixPath && chattr && GetFileAttributesW(chattr) != INVALID_FILE_ATTRIBUTES) {
+            // The Unix name goes back to UTF-8 on its way to the program's arguments.
+            unixPath_ = KelvoraTest::fsPath(unixPath).wstring();
+            chattr_ = chattr;
+        }
+        HeapFree(GetProcessHeap(), 0, unixPath);
+        HeapFree(GetProcessHeap(), 0, chattr);
+        if (chattr_.empty()) {
+            whyNot_ = "under Wine, /usr/bin/chattr (e2fsprogs) is needed to make a file immutable";
+            return;
+        }
+        if (!runChattr(L"+i") || !becomes(true))
+            whyNot_ = "under Wine, chattr +i did not make the file immutable (it needs root and a file system "
+                      "that keeps the flag)";
+    }
+    ~LastingRefusal()
+    {
+        if (readOnly_)
+            SetFileAttributesW(KelvoraTest::fsPath(path_).c_str(), FILE_ATTRIBUTE_NORMAL);
+        else if (!chattr_.empty() && runChattr(L"-i"))
+            becomes(false);
+    }
+    LastingRefusal(const LastingRefusal&) = delete;
+    LastingRefusal& operator=(const LastingRefusal&) = delete;
+    const std::string& whyNot() const { return whyNot_; }
+
+private:
+    bool runChattr(const wchar_t* flag)
+    {
+        std::wstring line = L"\"" + chattr_ + L"\" -f " + flag + L" \"" + unixPath_ + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+            return false;
+        if (started.hProcess)
+            CloseHandle(started.hProcess);
+        if (started.hThread)
+            CloseHandle(started.hThread);
+        return true;
+    }
+    bool becomes(bool denied) const
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (writingDenied(path_) != denied) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            Sleep(10);
+        }
+        return true;
+    }
+
+    std::string path_;
+    std::wstring unixPath_, chattr_;
+    bool readOnly_ = false;
+    std::string whyNot_;
+};
 #else
 ino_t inodeOf(const std::string& path)
 {
@@ -942,6 +1039,77 @@ TEST(SettingsStore, ChangeGivesUpWhenTheLockIsHeldTooLong)
     EXPECT_TRUE(f.store.saveEffectPreset(effectPreset("after", -3.0f)));
     EXPECT_EQ(f.store.load().presets.size(), 2u);
 }
+
+#ifdef _WIN32
+// A replace that is refused for good (a read-only settings file, missing rights) fails
+// the change at once, leaving the settings file as it was: waiting for it only froze the
+// interface, for two seconds per rename of the change.
+TEST(SettingsStore, ChangeFailsAtOnceWhenTheFileCanNeverBeReplaced)
+{
+    struct Case {
+        const char* what;
+        bool damaged; // a damaged file is set aside first: one more rename
+    };
+    const Case cases[] = {{"a usable settings file", false}, {"a damaged settings file", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFixture f;
+        saveTwoGenerations(f.store, "old", "new");
+        if (c.damaged)
+            writeBytes(f.store.settingsPath(), damaged(readBytes(f.store.settingsPath())));
+        const std::string before = readBytes(f.store.settingsPath());
+        LastingRefusal refusal(f.store.settingsPath());
+        if (!refusal.whyNot().empty())
+            GTEST_SKIP() << "not run: " << refusal.whyNot();
+
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(f.store.saveEffectPreset(effectPreset("refused", -1.0f)));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        EXPECT_LT(took, std::chrono::seconds(1)) << "waited " << took.count() << " ms for a refusal that lasts";
+        EXPECT_EQ(f.store.lastFailure().error, StoreError::ReplaceFailed);
+        EXPECT_EQ(f.store.lastFailure().systemError, EACCES);
+        EXPECT_EQ(readBytes(f.store.settingsPath()), before);
+        EXPECT_TRUE(temporaryFiles(f.store.folder()).empty());
+        EXPECT_EQ(f.store.load().settings.lastPresetName, c.damaged ? "old" : "new");
+        EXPECT_TRUE(f.store.load().presets.empty());
+    }
+}
+
+// Programs that hold the settings file and the backup open for longer than a change
+// waits (as most programs open files: without sharing delete): the change gives up after
+// one wait for all its renames, not one for each, and leaves both files as they were.
+TEST(SettingsStore, ChangeWaitsOnceInAllForFilesHeldOpen)
+{
+    StoreFixture f;
+    saveTwoGenerations(f.store, "old", "new");
+    const std::string before = readBytes(f.store.settingsPath());
+    const std::string backupBefore = readBytes(f.store.backupPath());
+    std::vector<HANDLE> holders;
+    for (const std::string& path : {f.store.settingsPath(), f.store.backupPath()}) {
+        holders.push_back(CreateFileW(KelvoraTest::fsPath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_NE(holders.back(), INVALID_HANDLE_VALUE) << path;
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(f.store.saveEffectPreset(effectPreset("held", -1.0f)));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    for (HANDLE h : holders)
+        CloseHandle(h);
+    EXPECT_GE(took, kReplaceWait - std::chrono::milliseconds(100)) << "a holder that may let go is waited for";
+    EXPECT_LT(took, kReplaceWait + std::chrono::seconds(1)) << "waited " << took.count() << " ms in all";
+    EXPECT_EQ(f.store.lastFailure().error, StoreError::ReplaceFailed);
+    EXPECT_EQ(readBytes(f.store.settingsPath()), before);
+    EXPECT_EQ(readBytes(f.store.backupPath()), backupBefore);
+
+    // The backup's second name of the held file could not be removed either; the next
+    // change does that.
+    ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("let go", -1.0f)));
+    EXPECT_EQ(readBytes(f.store.backupPath()), before);
+    EXPECT_TRUE(temporaryFiles(f.store.folder()).empty());
+}
+#endif
 
 // A change works on the file as it is when it holds the lock, not on a document read
 // before: what another store saved in between stays.
