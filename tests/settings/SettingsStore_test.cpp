@@ -134,12 +134,15 @@ public:
             whyNot_ = "under Wine, chattr +i did not make the file immutable (it needs root and a file system "
                       "that keeps the flag)";
     }
-    ~LastingRefusal()
+    ~LastingRefusal() { release(); }
+    void release()
     {
         if (readOnly_)
             SetFileAttributesW(KelvoraTest::fsPath(path_).c_str(), FILE_ATTRIBUTE_NORMAL);
         else if (!chattr_.empty() && runChattr(L"-i"))
             becomes(false);
+        readOnly_ = false;
+        chattr_.clear();
     }
     LastingRefusal(const LastingRefusal&) = delete;
     LastingRefusal& operator=(const LastingRefusal&) = delete;
@@ -182,6 +185,44 @@ ino_t inodeOf(const std::string& path)
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
+
+// Makes a file refuse to be replaced for as long as this object lives (or until release),
+// as Windows refuses for a read-only file: the file is made immutable, which needs root
+// and a file system that keeps the flag (ext4, tmpfs). whyNot() is empty when it did.
+class LastingRefusal {
+public:
+    explicit LastingRefusal(std::string path) : path_(std::move(path))
+    {
+        if (!setImmutable(true))
+            whyNot_ = "making a file immutable needs root and a file system that keeps the flag";
+    }
+    ~LastingRefusal() { release(); }
+    LastingRefusal(const LastingRefusal&) = delete;
+    LastingRefusal& operator=(const LastingRefusal&) = delete;
+    const std::string& whyNot() const { return whyNot_; }
+    void release()
+    {
+        if (whyNot_.empty() && !released_)
+            released_ = setImmutable(false);
+    }
+
+private:
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return ok;
+    }
+    std::string path_;
+    std::string whyNot_;
+    bool released_ = false;
+};
 #endif
 
 // Puts the file's modification time back as it was when this was made, at the end of the
@@ -717,57 +758,17 @@ TEST(SettingsStore, AReplaceNotToldBeforeIsToldAsDone)
     }
 }
 
-#ifndef _WIN32
-namespace {
-
-// Makes the file immutable for the scope (root only, and only where the file system has
-// the flag): nothing can replace it, as a file that Windows refuses to replace.
-class Immutable {
-public:
-    explicit Immutable(const std::string& path) : path_(path) { set(true); }
-    ~Immutable() { reset(); }
-    Immutable(const Immutable&) = delete;
-    Immutable& operator=(const Immutable&) = delete;
-    bool held() const { return held_; }
-    void reset()
-    {
-        if (held_)
-            set(false);
-    }
-
-private:
-    void set(bool on)
-    {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            held_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 ? on : held_;
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
-    std::string path_;
-    bool held_ = false;
-};
-
-} // namespace
-#endif
-
 // A change that kept the damaged file aside but could not replace it has replaced
 // nothing: it is not told as done, and the change that does replace it later tells
 // nothing new.
 TEST(SettingsStore, AFailedReplaceOfADamagedFileIsNotToldAsDone)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "not run on Windows: a settings file that cannot be replaced (made immutable on Linux)";
-#else
     StoreFixture f;
     saveTwoGenerations(f.store, "old", "new");
     writeBytes(f.store.settingsPath(), "broken");
-    Immutable stuck(f.store.settingsPath());
-    if (!stuck.held())
-        GTEST_SKIP() << "not run: making the settings file immutable needs root and a file system with the flag";
+    LastingRefusal stuck(f.store.settingsPath());
+    if (!stuck.whyNot().empty())
+        GTEST_SKIP() << "not run: " << stuck.whyNot();
 
     EXPECT_FALSE(f.store.saveEffectPreset(effectPreset("refused", -10.0f)));
     EXPECT_EQ(f.store.lastFailure().error, StoreError::ReplaceFailed);
@@ -780,7 +781,7 @@ TEST(SettingsStore, AFailedReplaceOfADamagedFileIsNotToldAsDone)
     EXPECT_FALSE(f.store.saveEffectPreset(effectPreset("refused again", -10.0f)));
     EXPECT_FALSE(f.store.takeRecovery().has_value()) << "the same file, told already";
 
-    stuck.reset();
+    stuck.release();
     ASSERT_TRUE(f.store.saveEffectPreset(effectPreset("after", -10.0f)));
     EXPECT_FALSE(f.store.takeRecovery().has_value()) << "told at the read";
     EXPECT_EQ(readBytes(f.store.unreadablePath()), "broken");
@@ -788,7 +789,6 @@ TEST(SettingsStore, AFailedReplaceOfADamagedFileIsNotToldAsDone)
     EXPECT_EQ(after.settings.lastPresetName, "old");
     ASSERT_EQ(after.presets.size(), 1u);
     EXPECT_EQ(after.presets[0].name, "after");
-#endif
 }
 
 TEST(SettingsStore, DocumentWithANonFiniteNumberIsNeverSaved)
