@@ -548,6 +548,27 @@ TEST(WizardDialogDiagnosis, NoiseLearningAveragesTheRecordedSpectraInDb)
     EXPECT_EQ(w.currentTab(), 2);
 }
 
+// A learning run in a room so quiet that it only reaches the analyser's floor learns no
+// room: the editor says so, as the recommended preset would.
+TEST(WizardDialogDiagnosis, NoiseLearningAtTheFloorIsNotShownAsLearned)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    const struct {
+        float loudestDb;
+        bool learned;
+    } cases[] = {{-95.5f, false}, {-94.5f, true}};
+    for (const auto& c : cases) {
+        std::vector<AudioMetrics> frames(1);
+        frames[0].spectrumDb.fill(-96.0f);
+        frames[0].spectrumDb[30] = c.loudestDb;
+        w.onNoiseLearnCompleted(frames);
+        EXPECT_EQ(w.effectPanel->profileStatusLabel->text(),
+                  c.learned ? EffectPanel::tr("✅ Learned") : EffectPanel::tr("⬜ Not learned"))
+            << c.loudestDb;
+    }
+}
+
 TEST(WizardDialogResults, ALanguageSwitchRebuildsExactlyWhatWasShown)
 {
     LanguageGuard restore;
