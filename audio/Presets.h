@@ -74,6 +74,17 @@ struct AmbientNoiseSettings {
     }();
 };
 
+// Whether a noise profile holds a learned room: any band above -95 dB, one dB above the
+// analyser's -96 floor, so that a band only touching the floor never counts. The editor's
+// label and the recommended preset both ask this.
+inline bool noiseProfileLearned(const std::array<float, kSpectrumBands>& profileDb) noexcept
+{
+    for (float db : profileDb)
+        if (db > -95.0f)
+            return true;
+    return false;
+}
+
 // Shown to the user as "AI Noise Filter".
 struct AiNoiseSettings {
     bool enabled = false;

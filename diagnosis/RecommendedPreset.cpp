@@ -194,14 +194,9 @@ const DiagnosisItem* findItem(const DiagnosisResult& r, const std::string& key)
     return nullptr;
 }
 
-bool profileLearned(const DiagnosisResult& r)
-{
-    return std::any_of(r.noiseSpectrum.begin(), r.noiseSpectrum.end(), [](float db) { return db > -95.0f; });
-}
-
 void tuneNoiseReduction(EffectPreset& p, const DiagnosisResult& r)
 {
-    if (!profileLearned(r))
+    if (!noiseProfileLearned(r.noiseSpectrum))
         return;
     p.ambientNoise.noiseProfile = r.noiseSpectrum;
     const DiagnosisItem* noise = findItem(r, "noise");
@@ -279,7 +274,7 @@ EffectPreset makeRecommendedPreset(const DiagnosisResult& result, bool recording
     if (const DiagnosisItem* clipping = findItem(result, "clipping"))
         tuneLimiter(p, *clipping);
     tuneNoiseReduction(p, result);
-    tuneAiNoiseFilter(p, s, q, neuralFilterAvailable, profileLearned(result));
+    tuneAiNoiseFilter(p, s, q, neuralFilterAvailable, noiseProfileLearned(result.noiseSpectrum));
 
     p.eq.enabled = anyEqSection(p.eq);
     p.name = "配信最適化プリセット";

@@ -242,8 +242,9 @@ void WizardDialog::onNoiseLearnCompleted(const std::vector<AudioMetrics>& silenc
     }
     currentEffectPreset.ambientNoise.noiseProfile = profile;
     publishEffectPreset(currentEffectPreset);
+    // setPreset also sets the editor's "learned" label from the profile: a room so quiet
+    // that it only reached the analyser's floor was not learned.
     effectPanel->setPreset(currentEffectPreset);
-    effectPanel->setNoiseProfileStatus(true);
     // The learning is done: a later cancel belongs to a diagnosis and goes home.
     tabBeforeNoiseLearn = 0;
     showMainPage(2);

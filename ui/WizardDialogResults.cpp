@@ -74,8 +74,9 @@ struct StatusColours {
     const char* summaryBackground;
     const char* text;
     const char* accent;
-    // A card's title and status word, on the card's white: the accent itself, except the
-    // Caution yellow, which is a darker amber there to be read.
+    // A card's title and status word: a dark shade of the accent, at least 4.5:1 on the
+    // card's white over the window's darkest wash. The accents are too light to be read
+    // there; they stay on the card's border.
     const char* cardText;
 };
 
@@ -84,11 +85,11 @@ StatusColours coloursOf(ItemStatus status)
 {
     switch (status) {
     case ItemStatus::OK:
-        return {"#D1FAF0", "#0A7A5A", "#06D6A0", "#06D6A0"};
+        return {"#D1FAF0", "#0A7A5A", "#06D6A0", "#0A7A5A"};
     case ItemStatus::Caution:
         return {"#FFF3CC", "#8A6000", "#FFD166", "#9A6A00"};
     default:
-        return {"#FFE0F2", "#C0006A", "#FF6FC8", "#FF6FC8"};
+        return {"#FFE0F2", "#C0006A", "#FF6FC8", "#C0006A"};
     }
 }
 

@@ -317,6 +317,24 @@ TEST(RecommendedPreset, SpectralFilterLearnsTheRoomAndSwitchesOnByNoiseStatus)
     }
 }
 
+// A room counts as learned when a band stands above -95 dB, as the editor's label says;
+// a recording that only reaches the analyser's -96 floor is not a room to filter.
+TEST(RecommendedPreset, ARoomIsLearnedOnlyAboveMinus95dB)
+{
+    const struct {
+        float loudestDb;
+        bool learned;
+    } cases[] = {{-95.5f, false}, {-94.5f, true}};
+    for (const auto& c : cases) {
+        DiagnosisResult r = result(summary(-20.0f, -5.0f, -60.0f), summary(-50.0f, -40.0f, -52.0f));
+        r.noiseSpectrum[10] = c.loudestDb;
+        r.items.push_back(makeDiagnosisItem("noise", ItemStatus::Warning, "", "", 0.0f, "", ""));
+        const EffectPreset p = makeRecommendedPreset(r, false, true);
+        EXPECT_EQ(p.ambientNoise.enabled, c.learned) << c.loudestDb;
+        EXPECT_FLOAT_EQ(p.ambientNoise.noiseProfile[10], c.learned ? c.loudestDb : -96.0f) << c.loudestDb;
+    }
+}
+
 TEST(RecommendedPreset, NeuralFilterOnlyWhenSpeechIsLessThan30dBAboveTheRoom)
 {
     struct Case {

@@ -660,9 +660,26 @@ TEST_F(EffectPanelTest, TheLearnedLabelFollowsTheProfileThePanelPublishes)
         SCOPED_TRACE(step.what);
         step.act();
         const auto profile = panel.currentPreset().ambientNoise.noiseProfile;
-        const bool has = std::any_of(profile.begin(), profile.end(), [](float db) { return db > -96.0f; });
-        ASSERT_EQ(has, step.learnedAfter);
+        ASSERT_EQ(noiseProfileLearned(profile), step.learnedAfter);
         EXPECT_EQ(panel.profileStatusLabel->text(), step.learnedAfter ? learnedText : notLearnedText);
+    }
+}
+
+// Learned means a band above -95 dB, as the recommended preset takes it: a profile that
+// only reaches the analyser's -96 floor is shown as not learned.
+TEST_F(EffectPanelTest, TheLearnedLabelCountsOnlyBandsAboveMinus95dB)
+{
+    const struct {
+        float loudestDb;
+        bool learned;
+    } cases[] = {{-95.5f, false}, {-94.5f, true}};
+    for (const auto& c : cases) {
+        EffectPreset p;
+        p.ambientNoise.noiseProfile[20] = c.loudestDb;
+        panel.setPreset(p);
+        EXPECT_EQ(panel.profileStatusLabel->text(),
+                  c.learned ? EffectPanel::tr("✅ Learned") : EffectPanel::tr("⬜ Not learned"))
+            << c.loudestDb;
     }
 }
 

@@ -207,6 +207,58 @@ TEST_F(KeyAssign, ATypedNameIsWrittenWhenTheEditorHidesOrGoes)
     }
 }
 
+// A trigger or preset changed while a typed name still waits, with no focus change first
+// to write the name (an accessibility tool, a style whose controls take the focus only by
+// Tab): the name's write reads the file back, and the change must not give way to the
+// file's old value. The name may also be another key's, kept waiting by a write that
+// failed when the selection moved on.
+TEST_F(KeyAssign, AChangeWhileATypedNameWaitsKeepsTheNameAndTheChange)
+{
+    savePreset("Talk");
+    struct Case {
+        const char* field;
+        std::function<void(KeyAssignPanel&)> change;
+        std::function<bool(const KeyAssignPanel&)> inCard;
+        std::function<bool(const KeyBinding&)> inFile;
+    };
+    // Down's built-in binding is momentary, with no sound preset and the second effects preset.
+    const Case cases[] = {
+        {"trigger", [](KeyAssignPanel& p) { p.toggleRadio->setChecked(true); },
+         [](const KeyAssignPanel& p) { return p.toggleRadio->isChecked(); },
+         [](const KeyBinding& b) { return b.mode == KeyMode::Toggle; }},
+        {"sound preset", [](KeyAssignPanel& p) { p.soundCombo->setCurrentIndex(p.soundCombo->findText("Talk")); },
+         [](const KeyAssignPanel& p) { return p.soundCombo->currentText() == "Talk"; },
+         [](const KeyBinding& b) { return b.hasEffectPreset && b.effectPresetName == "Talk"; }},
+        {"effects preset", [](KeyAssignPanel& p) { p.fxCombo->setCurrentIndex(0); },
+         [](const KeyAssignPanel& p) { return p.fxCombo->currentIndex() == 0; },
+         [](const KeyBinding& b) { return !b.hasSoundFxPreset; }},
+    };
+    for (const Case& c : cases) {
+        for (const int namedKey : {1, 0}) {
+            SCOPED_TRACE(std::string(c.field) + (namedKey == 1 ? ", the selected key named" : ", another key named"));
+            store.saveKeyAssignments(builtInKeyAssignments());
+            KeyAssignPanel panel(&store);
+            panel.show();
+            panel.selectKey(namedKey);
+            QTest::keyClicks(panel.nameEdit, "Named");
+            if (namedKey != 1) {
+                MessageBoxWatch watch;
+                FailingSaves failing(store);
+                panel.selectKey(1);
+            }
+            ASSERT_NE(storedAssignments().keys[static_cast<size_t>(namedKey)].keyName, "Named") << "the name waits";
+
+            c.change(panel);
+            const KeyAssignments stored = storedAssignments();
+            EXPECT_EQ(stored.keys[static_cast<size_t>(namedKey)].keyName, "Named");
+            EXPECT_TRUE(c.inFile(stored.keys[1]));
+            EXPECT_TRUE(c.inCard(panel));
+            EXPECT_EQ(panel.nameEdit->text(), namedKey == 1 ? "Named" : "");
+            EXPECT_EQ(panel.assignments(), stored);
+        }
+    }
+}
+
 TEST_F(KeyAssign, ABindingToADeletedPresetShowsNoneAndIsRewrittenOnlyWhenItsChoiceIsEdited)
 {
     savePreset("Talk");

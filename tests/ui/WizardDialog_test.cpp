@@ -548,6 +548,27 @@ TEST(WizardDialogDiagnosis, NoiseLearningAveragesTheRecordedSpectraInDb)
     EXPECT_EQ(w.currentTab(), 2);
 }
 
+// A learning run in a room so quiet that it only reaches the analyser's floor learns no
+// room: the editor says so, as the recommended preset would.
+TEST(WizardDialogDiagnosis, NoiseLearningAtTheFloorIsNotShownAsLearned)
+{
+    Instance instance;
+    TestWindow w(nullptr, instance.state);
+    const struct {
+        float loudestDb;
+        bool learned;
+    } cases[] = {{-95.5f, false}, {-94.5f, true}};
+    for (const auto& c : cases) {
+        std::vector<AudioMetrics> frames(1);
+        frames[0].spectrumDb.fill(-96.0f);
+        frames[0].spectrumDb[30] = c.loudestDb;
+        w.onNoiseLearnCompleted(frames);
+        EXPECT_EQ(w.effectPanel->profileStatusLabel->text(),
+                  c.learned ? EffectPanel::tr("✅ Learned") : EffectPanel::tr("⬜ Not learned"))
+            << c.loudestDb;
+    }
+}
+
 TEST(WizardDialogResults, ALanguageSwitchRebuildsExactlyWhatWasShown)
 {
     LanguageGuard restore;
@@ -743,11 +764,16 @@ TEST(WizardDialogResults, EachCardValueCarriesItsUnit)
 
 namespace {
 
-double contrastOnWhite(const QColor& c)
+double luminance(const QColor& c)
 {
     const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    const double l = 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    return 1.05 / (l + 0.05);
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto [dark, light] = std::minmax({luminance(a), luminance(b)});
+    return (light + 0.05) / (dark + 0.05);
 }
 
 QColor styleColour(const QString& style)
@@ -756,28 +782,59 @@ QColor styleColour(const QString& style)
     return m.hasMatch() ? QColor(m.captured(1)) : QColor();
 }
 
+// What the card's translucent background makes of the window's wash where it is darkest
+// (the lavender of its corners, ui/WizardDialogBackground.cpp), the least contrast a card
+// text can meet.
+QColor cardOverDarkestWash(const QString& cardStyle)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("background:\\s*rgba\\((\\d+),(\\d+),(\\d+),(\\d+)\\)")).match(cardStyle);
+    if (!m.hasMatch())
+        return QColor();
+    const QColor wash(230, 222, 248);
+    const double alpha = m.captured(4).toDouble() / 255.0;
+    const auto over = [&](int card, int under) { return static_cast<int>(std::lround(alpha * card + (1.0 - alpha) * under)); };
+    return QColor(over(m.captured(1).toInt(), wash.red()), over(m.captured(2).toInt(), wash.green()),
+                  over(m.captured(3).toInt(), wash.blue()));
+}
+
 } // namespace
 
-// A Caution card keeps its amber mark, but its title and status word are read on white.
-TEST(WizardDialogResults, ACautionCardsTitleIsReadableOnWhite)
+// Every card keeps its status colour on the border, but its title and status word are in
+// a shade dark enough to read on the card, wherever over the window's wash it lies.
+TEST(WizardDialogResults, ACardsTitleAndStatusAreReadableOnTheCard)
 {
     LanguageGuard restore;
     setLanguage("en");
-    TestWindow w(nullptr, nullptr);
-    w.buildResultsPage(resultWith(ItemStatus::Caution, {{"noise", -50.0f}}), nullptr);
-    QWidget* card = w.resultsContent->findChild<QWidget*>(QStringLiteral("adviceCard"));
-    ASSERT_TRUE(card);
-    EXPECT_TRUE(card->styleSheet().contains(QStringLiteral("#FFD166")));
-    int checked = 0;
-    for (QLabel* label : card->findChildren<QLabel*>()) {
-        if (label->text() != WizardDialog::diagnosisItemLabel("noise") && label->text() != QStringLiteral("⚠ Caution"))
-            continue;
-        const QColor colour = styleColour(label->styleSheet());
-        ASSERT_TRUE(colour.isValid()) << label->styleSheet().toStdString();
-        EXPECT_GE(contrastOnWhite(colour), 4.5) << label->text().toStdString() << " " << colour.name().toStdString();
-        ++checked;
+    const struct {
+        ItemStatus status;
+        const char* accent;
+        const char* word;
+    } cases[] = {
+        {ItemStatus::OK, "#06D6A0", "✓ OK"},
+        {ItemStatus::Caution, "#FFD166", "⚠ Caution"},
+        {ItemStatus::Warning, "#FF6FC8", "‼ Warning"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        TestWindow w(nullptr, nullptr);
+        w.buildResultsPage(resultWith(c.status, {{"noise", -50.0f}}), nullptr);
+        QWidget* card = w.resultsContent->findChild<QWidget*>(QStringLiteral("adviceCard"));
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->styleSheet().contains(QLatin1String(c.accent)));
+        const QColor background = cardOverDarkestWash(card->styleSheet());
+        ASSERT_TRUE(background.isValid()) << card->styleSheet().toStdString();
+        int checked = 0;
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            if (label->text() != WizardDialog::diagnosisItemLabel("noise") && label->text() != QString::fromUtf8(c.word))
+                continue;
+            const QColor colour = styleColour(label->styleSheet());
+            ASSERT_TRUE(colour.isValid()) << label->styleSheet().toStdString();
+            EXPECT_GE(contrast(colour, background), 4.5) << label->text().toStdString() << " " << colour.name().toStdString();
+            ++checked;
+        }
+        EXPECT_EQ(checked, 2);
     }
-    EXPECT_EQ(checked, 2);
 }
 
 TEST(WizardDialogResults, AnInvalidResultWithoutItemsShowsTheAllSetHeadline)

@@ -174,12 +174,6 @@ constexpr float kGateRangeDb = -60.0f;
 // The learned state lives only in the label's style; this text tells the two styles apart.
 const char* const kLearnedMarker = "007799";
 
-// An unlearned profile is the floor in every band.
-bool holdsNoiseProfile(const std::array<float, kSpectrumBands>& profileDb)
-{
-    return std::any_of(profileDb.begin(), profileDb.end(), [](float db) { return db > -96.0f; });
-}
-
 Knob* makeKnob(QWidget* parent, const QString& label, const KnobRange& r,
                const QString& toolTip = QString())
 {
@@ -903,7 +897,7 @@ void EffectPanel::setPreset(const EffectPreset& p)
         showCompParameters(p.comp.thresholdDb, p.comp.ratio, p.comp.kneeDb, p.comp.makeupGainDb,
                            p.limiter.ceilingDb);
         // The label follows the profile the chain gets: a reset or a left noise mode drops it.
-        setNoiseProfileStatus(holdsNoiseProfile(noiseProfile));
+        setNoiseProfileStatus(noiseProfileLearned(noiseProfile));
     }
     emit presetChanged(currentPreset());
 }

@@ -543,8 +543,7 @@ void KeyAssignPanel::onFieldEdited(Field field)
         nameSaveTimer_->start();
         return;
     }
-    if (flushKeyName(true))
-        writeField(selectedKey, field, true);
+    writeField(selectedKey, field, true);
 }
 
 bool KeyAssignPanel::writeField(int key, Field field, bool warn)
@@ -555,9 +554,18 @@ bool KeyAssignPanel::writeField(int key, Field field, bool warn)
     // must neither write again nor reload the editor over what the user typed.
     writing_ = true;
     const KeyBinding edited = bindingAt(key);
+    // A typed name still waiting goes in the same change, whichever key it names (a failed
+    // write keeps it waiting when the selection moves on). Written first on its own, it
+    // would load the card from the file, and this field's old value with it.
+    const int namedKey = pendingNameKey_;
+    const std::string waitingName = namedKey >= 0 ? bindingAt(namedKey).keyName : std::string();
     const bool saved = store->update([&](SettingsDocument& d) {
-        KeyBinding& b =
-            key >= 0 && key < kDefaultKey ? d.keyAssignments.keys[static_cast<size_t>(key)] : d.keyAssignments.defaultKey;
+        const auto bindingIn = [&d](int k) -> KeyBinding& {
+            return k >= 0 && k < kDefaultKey ? d.keyAssignments.keys[static_cast<size_t>(k)] : d.keyAssignments.defaultKey;
+        };
+        if (namedKey >= 0)
+            bindingIn(namedKey).keyName = waitingName;
+        KeyBinding& b = bindingIn(key);
         switch (field) {
         case Field::Name:
             b.keyName = edited.keyName;
@@ -578,8 +586,7 @@ bool KeyAssignPanel::writeField(int key, Field field, bool warn)
     });
     if (saved) {
         saveFailureShown_ = false;
-        if (field == Field::Name && key == pendingNameKey_)
-            pendingNameKey_ = -1;
+        pendingNameKey_ = -1;
         // The other fields as the file holds them: another window may have changed them.
         keyAssignments = store->current().keyAssignments;
         if (selectedKey >= 0)

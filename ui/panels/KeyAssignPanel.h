@@ -4,8 +4,9 @@
 // header naming the key in focus, and a card for the selected key: display name, trigger,
 // sound-quality preset and sound-effects preset (chosen from the saved ones). Each edit of
 // the card changes only that field of the file, under the store's lock, so that what
-// another window saved meanwhile stays; a key name is written when typing pauses, and at
-// the latest when the field loses the focus, the editor hides or goes. Whenever the editor
+// another window saved meanwhile stays; a key name is written when typing pauses, with the
+// next change of another field, and at the latest when the field loses the focus, the
+// editor hides or goes. Whenever the editor
 // is shown or its window activated it shows what the file holds. Above the plate: the sound-effects
 // output meter with its fader and the requests to save or load a key-assignment preset,
 // which the window handles. GUI thread only.
@@ -118,9 +119,9 @@ private:
     // The fields of a binding that one edit of the card changes.
     enum class Field { Name, Trigger, Sound, Fx };
     void onFieldEdited(Field field);
-    // Writes that field of the key's binding, as the card holds it, into the file as it
-    // is now; on success the editor takes the file's bindings. A failure is shown once per
-    // run of failures when `warn`.
+    // Writes that field of the key's binding, as the card holds it, and a typed name still
+    // waiting into the file as it is now; on success the editor takes the file's bindings.
+    // A failure is shown once per run of failures when `warn`.
     bool writeField(int key, Field field, bool warn);
     // Writes a key name still waiting for its pause. True when nothing is left waiting.
     bool flushKeyName(bool warn);

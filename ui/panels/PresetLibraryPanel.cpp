@@ -162,9 +162,11 @@ void PresetLibraryPanel::showEmptyText(bool shown)
 std::vector<std::string> PresetLibraryPanel::rebuild()
 {
     stale_ = false;
+    // The store's own document, not a copy of it (a thousand presets are megabytes): the
+    // items are taken from it before anything here calls the store again.
     std::vector<Item> list;
     if (store)
-        list = items(store->load());
+        list = items(store->current());
 
     // The cards now shown, by what they show; duplicates (two presets of one name, note
     // and time) are taken top first.

@@ -96,7 +96,8 @@ protected:
                        const QString& subtitle, QWidget* parent);
 
     virtual Texts texts() const = 0;
-    // The library's items in stored order.
+    // The library's items in stored order. `document` is the store's own, valid until the
+    // store's next call: the items keep copies of what they need and never call the store.
     virtual std::vector<Item> items(const SettingsDocument& document) = 0;
     virtual bool deleteFromStore(SettingsStore& store, const std::string& name) = 0;
     // New name and note for the first item that still has the name its card was built with.

@@ -4,6 +4,7 @@
 // meters move; the wizard is walked through every step on a test clock.
 #include "WindowTestSupport.h"
 
+#include "diagnosis/Evaluate.h"
 #include "diagnosis/RecommendedPreset.h"
 #include "support/Signals.h"
 #include "ui/Language.h"
@@ -71,6 +72,24 @@ void walkStep(TestWindow& w, ObsFilterState* state, const QString& name, double 
     w.run(3.0);
     save(&w, name + QStringLiteral("_done"));
     w.onNextClicked();
+}
+
+// A result with cards of every status; a real run here gives no Warning.
+DiagnosisResult everyStatus()
+{
+    DiagnosisResult r;
+    r.valid = true;
+    r.overall = ItemStatus::Warning;
+    r.summary = "改善が必要な点があります";
+    r.summaryEn = "Some things need attention";
+    r.items = {
+        makeDiagnosisItem("volume", ItemStatus::OK, "音量はちょうどいい！", "", -22.0f, "Volume is just right!"),
+        makeDiagnosisItem("distance", ItemStatus::Caution, "マイクに少し近いかも", "10〜20cm離してみて", 9.7f,
+                          "Maybe a touch too close?", "Aim for 10–20 cm"),
+        makeDiagnosisItem("clipping", ItemStatus::Warning, "音が割れています", "ゲインを下げてみて", -0.1f,
+                          "Your sound is clipping", "Turn the gain down"),
+    };
+    return r;
 }
 
 } // namespace
@@ -152,6 +171,10 @@ int main(int argc, char** argv)
     w.showMainPage(0);
     w.tick(0.016);
     save(&w, QStringLiteral("home_after"));
+    w.switchTab(1);
+    w.buildResultsPage(everyStatus(), nullptr);
+    save(&w, QStringLiteral("results_every_status"));
+    w.showMainPage(0);
 
     // The menu and its language submenu.
     w.showMainMenu(w.menuButton);
