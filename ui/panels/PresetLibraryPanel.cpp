@@ -162,8 +162,8 @@ void PresetLibraryPanel::showEmptyText(bool shown)
 std::vector<std::string> PresetLibraryPanel::rebuild()
 {
     stale_ = false;
-    // The store's own document, not a copy of it (a thousand presets are megabytes): the
-    // items are taken from it before anything here calls the store again.
+    // The store's own document, not a copy of it: the items are taken from it before
+    // anything here calls the store again.
     std::vector<Item> list;
     if (store)
         list = items(store->current());
