@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the whole suite in a normal build whose UI uses Qt 6 (host
-# tests under a virtual X display), the UI and host suites again in a build whose UI uses
+# tests under a virtual X display) and each of its test programs once more as one process
+# in a shuffled order, the UI and host suites again in a build whose UI uses
 # Qt 5 (the Qt of Debian's OBS Studio), then the core library's tests and the window in
 # the real host (opened, ticking, its filter removed, the module unloaded) under
 # AddressSanitizer+UBSan and under ThreadSanitizer, then the Windows build of the part
@@ -33,6 +34,36 @@ cmake --build "$root/qt5" -j"$jobs" --target ui_tests plugin_host_tests plugin_w
 
 echo "== normal build (Qt 6): every suite, the front-end tests with both module files"
 in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$root/normal' && ctest --output-on-failure -j$jobs"
+
+# ctest runs most cases in a process of their own, which hides a case that leans on what an
+# earlier one left behind (a language, a font, a cache). Each GoogleTest program runs here
+# once more whole, in a shuffled order, the programs side by side. The front-end tests
+# start OBS Studio and are no such program; the benchmarks live in bench/.
+shuffled() { # build-dir seed
+  local programs=() pids=() failed=0
+  for program in "$1"/tests/*_tests; do
+    [ -f "$program" ] && [ -x "$program" ] || continue
+    "$program" --gtest_shuffle --gtest_random_seed="$2" >"$program.shuffled.log" 2>&1 &
+    programs+=("$program")
+    pids+=($!)
+  done
+  for i in "${!programs[@]}"; do
+    if wait "${pids[$i]}"; then
+      echo "$(basename "${programs[$i]}"): $(grep -E '^\[  PASSED  \]' "${programs[$i]}.shuffled.log")"
+    else
+      cat "${programs[$i]}.shuffled.log"
+      echo "FAILED: ${programs[$i]} --gtest_shuffle --gtest_random_seed=$2"
+      failed=1
+    fi
+  done
+  return $failed
+}
+seed=${KELVORA_SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}
+echo "== normal build (Qt 6): each test program as one process, shuffled with seed $seed" \
+  "(KELVORA_SHUFFLE_SEED=$seed repeats the order)"
+# xvfb-run is a POSIX shell script, which drops exported bash functions: the function goes
+# along as text.
+in_x env QT_QPA_PLATFORM=offscreen bash -c "$(declare -f shuffled); shuffled '$root/normal' $seed"
 
 # The front-end tests of this build would run the same two module files in the same
 # host again; they are there for a developer working in a Qt 5 build alone.

@@ -1,7 +1,7 @@
 // The module in the real host: libobs, started in this process, loads the built module
 // file and drives the filter source only through the host's own interface, as OBS
-// Studio does. libobs is process-global, so one fixture starts it once and the checks
-// run in the order they are written; the last one shuts the host down.
+// Studio does. libobs is process-global, so one fixture starts it once for the checks,
+// in whatever order they run, and shuts it down after the last.
 
 #include "HostTestSupport.h"
 #include "support/TempDir.h"
@@ -69,13 +69,23 @@ protected:
     static inline HostProcess host;
 
     static void SetUpTestSuite() { host.start(KELVORA_MODULE_FILE, KELVORA_MODULE_DATA); }
-    static void TearDownTestSuite() { host.stop(); }
+
+    // Shutting the host down unloads the module. No check can run after that, so it is
+    // checked here, once every check has run.
+    static void TearDownTestSuite()
+    {
+        if (host.up) {
+            host.shutdown();
+            EXPECT_EQ(countLine("[Kelvora] Plugin unloaded"), 1u);
+        }
+        host.stop();
+    }
 
     void SetUp() override
     {
         if (!host.skipReason.empty())
             GTEST_SKIP() << host.skipReason;
-        ASSERT_TRUE(host.up) << "the host is not running (an earlier check shut it down or failed to start it)";
+        ASSERT_TRUE(host.up) << "the host did not start";
         ASSERT_TRUE(host.loaded);
     }
 };
@@ -361,13 +371,6 @@ TEST_F(HostModule, InstancesLeaveTheUsersSettingsAlone)
     EXPECT_EQ(listFiles(host.home->path()), testHomeBefore);
     EXPECT_FALSE(std::filesystem::exists(testFolder));
     EXPECT_EQ(listFiles(userFolder), userBefore) << userFolder;
-}
-
-// Runs last: shutting the host down unloads the module.
-TEST_F(HostModule, ShutdownUnloadsTheModule)
-{
-    host.shutdown();
-    EXPECT_EQ(countLine("[Kelvora] Plugin unloaded"), 1u);
 }
 
 } // namespace

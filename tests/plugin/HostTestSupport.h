@@ -283,14 +283,20 @@ struct HostProcess {
             return false;
         }
         // Whatever the host or the module writes for the user goes into this folder.
-        if (const char* xdg = std::getenv("XDG_CONFIG_HOME"))
-            userXdgConfigHome = xdg;
-        if (const char* h = std::getenv("HOME"))
-            userHome = h;
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        userXdgConfigHome = xdg ? xdg : "";
+        const char* h = std::getenv("HOME");
+        userHome = h ? h : "";
         home = std::make_unique<KelvoraTest::TempDir>();
         setenv("HOME", home->str().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home->path() / ".config").c_str(), 1);
 
+        // A host started again in this process (--gtest_repeat) counts only its own lines.
+        {
+            std::lock_guard lock(logMutex);
+            logLines.clear();
+            logLevels.clear();
+        }
         base_set_log_handler(captureLog, nullptr);
         obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
         obs_set_nix_platform_display(display);
@@ -319,7 +325,20 @@ struct HostProcess {
         if (display)
             XCloseDisplay(display);
         display = nullptr;
+        if (home) {
+            restoreVariable("HOME", userHome);
+            restoreVariable("XDG_CONFIG_HOME", userXdgConfigHome);
+        }
         home.reset();
+    }
+
+private:
+    static void restoreVariable(const char* name, const std::string& value)
+    {
+        if (value.empty())
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
     }
 };
 

@@ -125,7 +125,41 @@ protected:
         host.start(KELVORA_MODULE_FILE, KELVORA_MODULE_DATA);
         resetAudio(48000, SPEAKERS_STEREO);
     }
-    static void TearDownTestSuite() { host.stop(); }
+
+    // No check can run after the host is shut down, so the shutdown is checked here, once
+    // every check has run.
+    static void TearDownTestSuite()
+    {
+        if (host.up)
+            shutDownWhileAWindowIsReleased();
+        host.stop();
+    }
+
+    // The module unloads with no window and no instance left.
+    static void shutDownWhileAWindowIsReleased()
+    {
+        // Earlier instances finish going first, so that the count below is this one's.
+        for (int i = 0; i < 20; ++i) {
+            obs_wait_for_destroy_queue();
+            QTest::qWait(10);
+        }
+        const size_t destroyed = countLine(kDestroyed);
+        {
+            Pipeline pipeline(48000, SPEAKERS_STEREO, 2);
+            ASSERT_TRUE(pipeline.ok());
+            pressOpen(pipeline.filter());
+            ASSERT_EQ(zumariWindows().size(), 1);
+            pipeline.removeFilter();
+        }
+        // Shut down at once: the release may still be on its way to the GUI thread, and the
+        // unload must finish it.
+        obs_wait_for_destroy_queue();
+        host.shutdown();
+        EXPECT_EQ(countLine("[Kelvora] Plugin unloaded"), 1u);
+        EXPECT_EQ(countLine(kDestroyed), destroyed + 1);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(zumariWindows().isEmpty());
+    }
 
     void SetUp() override
     {
@@ -243,32 +277,6 @@ TEST_F(HostWindow, ADamagedKeptEntryStartsAtThePassThroughDefaults)
     const auto sent = voicePlanes(2, 960, 48000);
     const auto got = pipeline.run(sent, 480);
     EXPECT_TRUE(bitEqual(got[0], sent[0]));
-}
-
-// Runs last: the module unloads with no window and no instance left.
-TEST_F(HostWindow, ShutdownUnloadsTheModuleCleanly)
-{
-    // Earlier instances finish going first, so that the count below is this one's.
-    for (int i = 0; i < 20; ++i) {
-        obs_wait_for_destroy_queue();
-        QTest::qWait(10);
-    }
-    const size_t destroyed = countLine(kDestroyed);
-    {
-        Pipeline pipeline(48000, SPEAKERS_STEREO, 2);
-        ASSERT_TRUE(pipeline.ok());
-        pressOpen(pipeline.filter());
-        ASSERT_EQ(zumariWindows().size(), 1);
-        pipeline.removeFilter();
-    }
-    // Shut down at once: the release may still be on its way to the GUI thread, and the
-    // unload must finish it.
-    obs_wait_for_destroy_queue();
-    host.shutdown();
-    EXPECT_EQ(countLine("[Kelvora] Plugin unloaded"), 1u);
-    EXPECT_EQ(countLine(kDestroyed), destroyed + 1);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(zumariWindows().isEmpty());
 }
 
 } // namespace

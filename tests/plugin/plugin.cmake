@@ -23,8 +23,8 @@ target_compile_definitions(plugin_host_tests PRIVATE
   KELVORA_MODULE_DATA="${KELVORA_BUILD_DATA}")
 target_link_libraries(plugin_host_tests PRIVATE kelvora_test_support kelvora_core GTest::gtest_main PkgConfig::LIBOBS X11::X11)
 add_dependencies(plugin_host_tests Kelvora kelvora_build_data)
-# One process on purpose: libobs is process-global; the checks run in order and the
-# last one shuts the host down to see the module unload.
+# One process on purpose: libobs is process-global; the checks run in any order and the
+# suite shuts the host down after them to see the module unload.
 add_test(NAME plugin.HostModule COMMAND plugin_host_tests)
 set_tests_properties(plugin.HostModule PROPERTIES LABELS host TIMEOUT 120
   SKIP_REGULAR_EXPRESSION "no X display|cannot open X display")

@@ -755,19 +755,23 @@ TEST_F(EffectPanelTexts, ConstructionShowsTheJapaneseThatRetranslationGives)
 
 TEST_F(EffectPanelTexts, RetranslationFollowsTheLanguageWhileFixedTextsStay)
 {
+    setLanguage("ja");
     EffectPanel panel;
     panel.setPreset(withBands({0}));
+    QLabel* ambientLatency = panel.findChild<QLabel*>(QStringLiteral("ambientLatencyNote"));
+    QLabel* aiLatency = panel.findChild<QLabel*>(QStringLiteral("aiLatencyNote"));
+    ASSERT_TRUE(ambientLatency && aiLatency);
+    EXPECT_TRUE(ambientLatency->text().contains(QStringLiteral("① レイテンシ: ~11ms")));
     const auto fixed = [&] {
         std::vector<QString> out = {
             panel.lowCutCheck->text(),       panel.highCutCheck->text(),
             panel.eqOnCheck->text(),         panel.compOnCheck->text(),
             panel.gateThresholdKnob->label(), panel.ratioKnob->label(),
             panel.ceilingKnob->label(),      panel.bandRows[0].gainKnob->label()};
-        // The latency notes, "Limiter" and the band numbers.
-        const std::vector<QLabel*> translated = {panel.profileStatusLabel,
-                                                 panel.noiseSection->titleLabel,
-                                                 panel.eqSection->titleLabel,
-                                                 panel.compSection->titleLabel};
+        // "Limiter" and the band numbers.
+        const std::vector<QLabel*> translated = {panel.profileStatusLabel, panel.noiseSection->titleLabel,
+                                                 panel.eqSection->titleLabel, panel.compSection->titleLabel,
+                                                 ambientLatency, aiLatency};
         for (QLabel* l : panel.findChildren<QLabel*>())
             if (std::find(translated.begin(), translated.end(), l) == translated.end())
                 out.push_back(l->text());
@@ -786,6 +790,8 @@ TEST_F(EffectPanelTexts, RetranslationFollowsTheLanguageWhileFixedTextsStay)
     EXPECT_EQ(panel.noiseModeButtons[0]->toolTip(), builtinText(23));
     EXPECT_TRUE(panel.noiseSection->toolTip().isEmpty());
     EXPECT_FALSE(panel.eqSection->toolTip().isEmpty());
+    EXPECT_TRUE(ambientLatency->text().contains(QStringLiteral("① Latency: ~11ms")));
+    EXPECT_TRUE(aiLatency->text().contains(QStringLiteral("② Latency: ~10ms")));
     EXPECT_EQ(fixed(), before);
 
     // A language without a translation file: English tr() texts, its own built-in column.
@@ -793,6 +799,7 @@ TEST_F(EffectPanelTexts, RetranslationFollowsTheLanguageWhileFixedTextsStay)
     panel.retranslateUi();
     EXPECT_EQ(panel.compSection->titleLabel->text(), QStringLiteral("Compressor / Limiter"));
     EXPECT_EQ(panel.eqPresetButtons[0]->text(), builtinText(0));
+    EXPECT_TRUE(aiLatency->text().contains(QStringLiteral("② Latency: ~10ms")));
     EXPECT_EQ(fixed(), before);
     EXPECT_TRUE(panel.noiseSection->toolTip().isEmpty());
 }

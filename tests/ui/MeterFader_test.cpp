@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Kelvora;
 using namespace KelvoraTest;
 
@@ -177,9 +180,36 @@ TEST_F(InStrip, HandleGrowsWhenHoveredAndMoreWhileDragging)
     EXPECT_EQ(paint(&strip), idle);
 }
 
+namespace {
+
+// The gain fader lies below the level's 18 rows.
+constexpr int kFaderTop = 18;
+
+// The strip drawn over the teal of the handle's edges. Everything the fader draws besides
+// the readout (its panel, track and zero mark, the handle and its glow) is white or a teal
+// at least as green as this, so only the readout's grey ink comes out less green.
+const QColor kBackdrop(78, 205, 196);
+
+QImage overBackdrop(MeterFaderWidget& strip)
+{
+    QImage image(strip.size(), QImage::Format_RGB32);
+    image.fill(kBackdrop);
+    strip.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+bool isInk(QRgb pixel)
+{
+    return qGreen(pixel) < kBackdrop.green() - 2; // blending rounds by a level or two
+}
+
+} // namespace
+
 // The home and wizard pages' level strip rests its fader at 0 dB on the right edge, where
-// the gain readout stands; the meter panels' faders can be dragged there. The handle at its
-// widest (dragged, with its glow) must leave the readout's text whole.
+// the gain readout stands; the meter panels' faders can be dragged there. The handle in
+// every state must leave the readout's text whole. The handle's pixels are those that
+// differ between a resting, a hovered and a dragged strip at the same gain (the readout
+// does not move with the state); the readout's are its ink in the fader's rows.
 TEST(MeterFaderWidget, TheHandleNeverCoversTheGainReadout)
 {
     struct Case {
@@ -188,21 +218,50 @@ TEST(MeterFaderWidget, TheHandleNeverCoversTheGainReadout)
     };
     const Case cases[] = {{-60.0f, 0.0f, 200}, {-60.0f, 0.0f, 460}, {-12.0f, 24.0f, 220}, {-12.0f, 12.0f, 361}};
     for (const Case& c : cases) {
-        MeterFaderWidget strip(c.minDb, c.maxDb);
-        strip.resize(c.width, 34);
+        MeterFaderWidget resting(c.minDb, c.maxDb);
+        MeterFaderWidget hovered(c.minDb, c.maxDb);
+        MeterFaderWidget dragged(c.minDb, c.maxDb);
+        MeterFaderWidget* const strips[] = {&resting, &hovered, &dragged};
+        for (MeterFaderWidget* strip : strips)
+            strip->resize(c.width, 34);
+        QEnterEvent enter(QPointF(0, 26), QPointF(0, 26), QPointF(hovered.mapToGlobal(QPoint(0, 26))));
+        QApplication::sendEvent(&hovered, &enter);
+        press(&dragged, QPointF(0, 26));
         for (float gain = c.minDb; gain <= c.maxDb; gain += 0.5f) {
             SCOPED_TRACE(::testing::Message() << c.minDb << ".." << c.maxDb << " at " << c.width << " px, gain " << gain);
-            strip.setGain(gain);
-            const QRectF text = strip.gainReadoutRect();
-            const double hx = strip.xOfGain(gain);
-            EXPECT_GE(text.left(), 0.0);
-            EXPECT_LE(text.right(), c.width);
-            EXPECT_TRUE(text.right() <= hx - MeterFaderWidget::kHandleReach
-                        || text.left() >= hx + MeterFaderWidget::kHandleReach)
-                << "text " << text.left() << ".." << text.right() << ", handle at " << hx;
+            std::vector<QImage> images;
+            for (MeterFaderWidget* strip : strips) {
+                strip->setGain(gain);
+                images.push_back(overBackdrop(*strip));
+            }
+            int leftmostInk = c.width;
+            int rightmostInk = -1;
+            int covered = 0;
+            QPoint firstCovered;
+            for (int y = kFaderTop; y < images[0].height(); ++y) {
+                for (int x = 0; x < images[0].width(); ++x) {
+                    const QRgb r = images[0].pixel(x, y), h = images[1].pixel(x, y), d = images[2].pixel(x, y);
+                    if (!isInk(r) && !isInk(h) && !isInk(d))
+                        continue;
+                    leftmostInk = std::min(leftmostInk, x);
+                    rightmostInk = std::max(rightmostInk, x);
+                    if ((r != h || r != d) && covered++ == 0)
+                        firstCovered = QPoint(x, y);
+                }
+            }
+            // Drawn, and not cut off by the strip's ends.
+            EXPECT_GT(leftmostInk, 0);
+            EXPECT_LT(rightmostInk, c.width - 1);
+            EXPECT_EQ(covered, 0) << "the first at " << firstCovered.x() << "," << firstCovered.y();
         }
         // Away from the handle the readout keeps its place at the right end.
-        strip.setGain(c.minDb);
-        EXPECT_NEAR(strip.gainReadoutRect().right(), c.width - 2, 1e-9);
+        resting.setGain(c.minDb);
+        const QImage away = overBackdrop(resting);
+        int rightmostInk = -1;
+        for (int y = kFaderTop; y < away.height(); ++y)
+            for (int x = 0; x < away.width(); ++x)
+                if (isInk(away.pixel(x, y)))
+                    rightmostInk = std::max(rightmostInk, x);
+        EXPECT_GE(rightmostInk, c.width - 4);
     }
 }

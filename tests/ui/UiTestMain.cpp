@@ -1,8 +1,8 @@
 // The Qt suite runs offscreen with one application object for all tests.
 #include "UiTestSupport.h"
 
-#include "diagnosis/CurrentLanguage.h"
 #include "support/TempDir.h"
+#include "ui/Language.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -20,6 +20,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The language at start with its translator installed, as the window sets it when it
+    // opens. Tests that switch the language restore this, so whichever test runs first
+    // finds what the others find.
+    Kelvora::setLanguage(g_languageAtStart);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -175,6 +175,13 @@ TEST(WizardDialogBackground, PartialRepaintsAddUpToTheWholePicture)
     TestWindow w(nullptr, nullptr);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // A label or button first paints straight onto the page and only then has its picture
+    // taken. Glyphs blended onto the page and onto a clear picture differ, by tens of
+    // levels for a system CJK font (which font a label's Japanese falls back to depends on
+    // what the process laid out before). The run starts from one whole repaint made of the
+    // pictures, so that only what the ticks repaint is compared.
+    QApplication::processEvents();
+    w.repaint();
     for (int i = 0; i < 60; ++i) {
         w.tick(0.1); // 2 px a star, up to 5 px a cloud
         QApplication::processEvents();
@@ -182,9 +189,6 @@ TEST(WizardDialogBackground, PartialRepaintsAddUpToTheWholePicture)
     const QImage onScreen = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage whole = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(onScreen.size(), whole.size());
-    // A button or label shown before its kept picture was taken was painted straight onto
-    // the page, which rounds differently from laying the picture over it (by up to 4
-    // levels under Qt 5); a sprite left behind or missing is off by tens.
     int largest = 0;
     for (int y = 0; y < whole.height(); ++y) {
         for (int x = 0; x < whole.width(); ++x) {
@@ -194,7 +198,7 @@ TEST(WizardDialogBackground, PartialRepaintsAddUpToTheWholePicture)
                                 std::abs(qBlue(p) - qBlue(q))});
         }
     }
-    EXPECT_LE(largest, 6);
+    EXPECT_EQ(largest, 0);
 }
 
 // Counts the window's own paint events in each repaint Qt batches for it.

@@ -248,14 +248,6 @@ QRect MeterFaderWidget::gainReadoutBox() const
     return box;
 }
 
-QRectF MeterFaderWidget::gainReadoutRect() const
-{
-    const QRect box = gainReadoutBox();
-    const double textWidth = QFontMetricsF(gainFont_).horizontalAdvance(gainText());
-    return {box.right() + 1 - textWidth, static_cast<double>(box.top()), textWidth,
-            static_cast<double>(box.height())};
-}
-
 void MeterFaderWidget::drawMeterPanel(QPainter& p) const
 {
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);

@@ -39,9 +39,6 @@ public:
     // How far the handle reaches either side of its tip at its widest: while dragging,
     // with its glow.
     static constexpr double kHandleReach = 12.0;
-    // Where the gain readout's text stands: at the right end, or left of the handle
-    // when the handle reaches into it.
-    QRectF gainReadoutRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
