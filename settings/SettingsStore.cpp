@@ -233,8 +233,10 @@ SettingsDocument& SettingsStore::readDocument()
     }
     // A settings file that stands but cannot be used is told of at the first read that
     // shows what came in its place; reading it again (a failed change drops the cache)
-    // tells nothing new.
+    // tells nothing new. One put right meanwhile (by another process) is not told of.
     if (cache_.source == Source::File || !pathExists(resolveLinks(path))) {
+        if (recovery_ && !recovery_->setAside)
+            recovery_.reset();
         unusableNoted_ = false;
     } else if (!unusableNoted_) {
         recovery_ = StoreRecovery{cache_.source == Source::Backup, unreadablePath(), false};

@@ -721,6 +721,16 @@ TEST(SettingsStore, ADamagedFileIsToldOfOnceAtTheReadThatFallsBackFromIt)
     ASSERT_TRUE(second.has_value());
     EXPECT_TRUE(second->fromBackup);
     EXPECT_FALSE(second->setAside);
+
+    // Put right, bad again, and put right by another process before anyone was told.
+    const std::string good = withChecksumHeader(serializeSettingsDocument(older));
+    writeBytes(f.store.settingsPath(), good);
+    EXPECT_EQ(f.store.current().settings.lastPresetName, "older");
+    writeBytes(f.store.settingsPath(), "broken again");
+    f.store.current();
+    writeBytes(f.store.settingsPath(), good);
+    EXPECT_EQ(f.store.current().settings.lastPresetName, "older");
+    EXPECT_FALSE(f.store.takeRecovery().has_value()) << "nothing is wrong any more";
 }
 
 // What is told when nobody took the note of the read before the file was replaced: the
