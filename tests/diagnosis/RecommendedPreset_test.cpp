@@ -1,6 +1,7 @@
 #include "DiagnosisTestSupport.h"
 #include "diagnosis/Evaluate.h"
 #include "diagnosis/RecommendedPreset.h"
+#include "support/LearnedNoiseCases.h"
 
 #include <gtest/gtest.h>
 
@@ -321,11 +322,7 @@ TEST(RecommendedPreset, SpectralFilterLearnsTheRoomAndSwitchesOnByNoiseStatus)
 // a recording that only reaches the analyser's -96 floor is not a room to filter.
 TEST(RecommendedPreset, ARoomIsLearnedOnlyAboveMinus95dB)
 {
-    const struct {
-        float loudestDb;
-        bool learned;
-    } cases[] = {{-95.5f, false}, {-94.5f, true}};
-    for (const auto& c : cases) {
+    for (const KelvoraTest::LearnedNoiseCase& c : KelvoraTest::kLearnedNoiseCases) {
         DiagnosisResult r = result(summary(-20.0f, -5.0f, -60.0f), summary(-50.0f, -40.0f, -52.0f));
         r.noiseSpectrum[10] = c.loudestDb;
         r.items.push_back(makeDiagnosisItem("noise", ItemStatus::Warning, "", "", 0.0f, "", ""));

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "support/LearnedNoiseCases.h"
 #include "ui/Language.h"
 #include "ui/MetaTypes.h"
 #include "ui/panels/BuiltinText.h"
@@ -669,11 +670,7 @@ TEST_F(EffectPanelTest, TheLearnedLabelFollowsTheProfileThePanelPublishes)
 // only reaches the analyser's -96 floor is shown as not learned.
 TEST_F(EffectPanelTest, TheLearnedLabelCountsOnlyBandsAboveMinus95dB)
 {
-    const struct {
-        float loudestDb;
-        bool learned;
-    } cases[] = {{-95.5f, false}, {-94.5f, true}};
-    for (const auto& c : cases) {
+    for (const KelvoraTest::LearnedNoiseCase& c : KelvoraTest::kLearnedNoiseCases) {
         EffectPreset p;
         p.ambientNoise.noiseProfile[20] = c.loudestDb;
         panel.setPreset(p);

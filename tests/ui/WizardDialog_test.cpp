@@ -8,6 +8,7 @@
 #include "ui/Language.h"
 #include "ui/WindowRegistry.h"
 #include "support/Signals.h"
+#include "support/LearnedNoiseCases.h"
 #include "ui/HomePanel.h"
 #include "ui/WizardPanel.h"
 #include "ui/widgets/SpeechBubble.h"
@@ -558,11 +559,7 @@ TEST(WizardDialogDiagnosis, NoiseLearningAtTheFloorIsNotShownAsLearned)
 {
     Instance instance;
     TestWindow w(nullptr, instance.state);
-    const struct {
-        float loudestDb;
-        bool learned;
-    } cases[] = {{-95.5f, false}, {-94.5f, true}};
-    for (const auto& c : cases) {
+    for (const LearnedNoiseCase& c : kLearnedNoiseCases) {
         std::vector<AudioMetrics> frames(1);
         frames[0].spectrumDb.fill(-96.0f);
         frames[0].spectrumDb[30] = c.loudestDb;
