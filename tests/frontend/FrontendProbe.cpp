@@ -6,6 +6,7 @@
 // that the driver (run_obs.py) reads:
 //   ok|FAIL <tab> check <tab> detail     one finding
 //   log <tab> level <tab> text           each "[Kelvora]" line the host logged
+//   told <tab> text                       what the window told of the settings file
 //   finished                              the whole scenario ran
 // The environment chooses the scenario:
 //   KELVORA_PROBE_RESULT      result file (without it the probe does nothing)
@@ -32,6 +33,9 @@
 //                                      painting <tab> paints <tab> pixels
 //                             and a picture of the window at each page
 //   KELVORA_PROBE_XSERVER     the X server's process id, for its share in those spans
+//   KELVORA_PROBE_SETTINGS_NOTICE  set: the settings folder starts with a file the window
+//                             must tell of (a damaged one): once the window is open, its
+//                             box is read, must leave OBS usable, and is closed with OK
 
 #include "XWindows.h"
 
@@ -559,6 +563,8 @@ private:
         if (expectWindow_) {
             // Generous: the window builds all its pages before it shows.
             scenario_.add("one Zumari window", 20000, [this] { return windowOpened(); });
+            if (std::getenv("KELVORA_PROBE_SETTINGS_NOTICE"))
+                scenario_.add("settings notice read and closed", 5000, [] { return closeSettingsNotice(); });
             scenario_.add("Open pressed again", 5000, [this] { return pressOpenAgain(); });
             scenario_.add("same window raised", 5000, [this] { return windowRaised(); });
             scenario_.pause("window ticks with audio flowing", 1000);
@@ -718,6 +724,23 @@ private:
                   std::to_string(x->width) + "x" + std::to_string(x->height));
         }
         check(viewableXWindowsNamed("Zumari") == 1, "one Zumari window on the X server");
+        return true;
+    }
+
+    // As a user would: read the box, then OK.
+    static bool closeSettingsNotice()
+    {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->isWindow() && w->isVisible() && w->objectName() == QLatin1String("storeRecoveryBox"))
+                box = qobject_cast<QMessageBox*>(w);
+        if (!box)
+            return notYet("the box telling of the settings file");
+        check(!box->isModal(), "the settings notice leaves OBS usable");
+        writeLine("told\t" + oneLine(box->text().toStdString()));
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        require(ok != nullptr, "the settings notice has an OK button");
+        clickLater(ok);
         return true;
     }
 

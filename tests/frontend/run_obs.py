@@ -235,6 +235,9 @@ def main():
                         help="measure the window's cost on OBS's GUI thread in spans of SECONDS")
     parser.add_argument("--tour", help="a folder: walk the whole diagnosis in the window and take "
                         "a screenshot at each page (for a look by eye)")
+    parser.add_argument("--settings", help="a folder whose files (settings.json, settings.json.bak, ...) "
+                        "the temporary home's Kelvora settings folder starts with: to see how the window "
+                        "meets a given, say damaged, settings file (the window must then tell of it)")
     args = parser.parse_args()
 
     obs = shutil.which(args.obs)
@@ -273,6 +276,8 @@ def main():
         write_obs_config(config)
         install_plugin(config, "Kelvora", module, args.data)
         install_plugin(config, PROBE, args.probe, None)
+        if args.settings:
+            shutil.copytree(args.settings, os.path.join(config, "Kelvora"))
 
         server, display = start_xvfb()
         if not server:
@@ -300,6 +305,8 @@ def main():
         if args.cost > 0:
             env["KELVORA_PROBE_COST"] = "%g" % args.cost
             env["KELVORA_PROBE_XSERVER"] = str(server.pid)
+        if args.settings:
+            env["KELVORA_PROBE_SETTINGS_NOTICE"] = "1"
         if args.tour:
             os.makedirs(args.tour, exist_ok=True)
             env["KELVORA_PROBE_TOUR"] = os.path.abspath(args.tour)
@@ -346,6 +353,8 @@ def main():
             fields = line.split("\t")
             if fields[0] == "log":
                 print("      module log (level %s): %s" % (fields[1], fields[2]))
+            elif fields[0] == "told":
+                print("      the window told: %s" % fields[1])
 
         logs_folder = os.path.join(config, "obs-studio", "logs")
         logs = sorted(os.listdir(logs_folder)) if os.path.isdir(logs_folder) else []
