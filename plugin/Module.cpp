@@ -3,6 +3,7 @@
 #include "plugin/FilterSource.h"
 
 #include "audio/DeepFilterApi.h"
+#include "ui/FontFallback.h"
 #include "ui/Language.h"
 #include "ui/WindowRegistry.h"
 
@@ -100,6 +101,7 @@ void obs_module_unload(void)
     try {
         Kelvora::flushPendingReleases();
         Kelvora::releaseAppTranslator();
+        Kelvora::stopKeepingOutOfFallbacks();
     } catch (...) {
         // Nothing left to do at unload; the line below still marks it.
     }

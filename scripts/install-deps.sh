@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   qtbase5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
   obs-studio obs-plugins
-  libebur128-dev libsoundtouch-dev
+  libebur128-dev libsoundtouch-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth libx11-dev libgl1-mesa-dri libegl-mesa0 python3 python3-fonttools python3-brotli

@@ -30,7 +30,7 @@ cmake --build "$root/normal" -j"$jobs"
 cmake -S "$here" -B "$root/qt5" -DKELVORA_QT_MAJOR=5 -DKELVORA_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$quick_flags -DNDEBUG" \
   -DKELVORA_OTHER_QT_MODULE="$root/normal/Kelvora.so" >/dev/null
-cmake --build "$root/qt5" -j"$jobs" --target ui_tests plugin_host_tests plugin_window_tests
+cmake --build "$root/qt5" -j"$jobs" --target ui_tests font_fallback_tests plugin_host_tests plugin_window_tests
 
 echo "== normal build (Qt 6): every suite, the front-end tests with both module files"
 in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$root/normal' && ctest --output-on-failure -j$jobs"

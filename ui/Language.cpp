@@ -1,5 +1,7 @@
 #include "ui/Language.h"
 
+#include "ui/FontFallback.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -98,6 +100,10 @@ QFont appFont(int pointSize)
     if (fontId == -1 && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         ensureResources();
         fontId = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontResource));
+        // Registered, it would also lend its Japanese to the host's fonts and the window's
+        // other labels.
+        if (fontId != -1)
+            keepOutOfFallbacks(QString::fromLatin1(kFontResource));
     }
     QFont font;
     if (fontId != -1) {
