@@ -49,6 +49,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,7 +62,9 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -77,6 +81,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -439,6 +444,80 @@ int viewableXWindowsNamed(const std::string& name)
     return n;
 }
 
+// --- which font writes Japanese ----------------------------------------------------------
+// Zumari registers its handwriting font with the application; OBS's own fonts and the
+// window's labels that do not name it must write Japanese as they would without it.
+
+const QString kHandwriting = QStringLiteral("Yomogi");
+const QString kJapaneseSample = QStringLiteral("宇宙人と扇風機、もう一度設定を保存します。カタカナ 0.0 半音");
+
+struct Glyphs {
+    int handwritten = 0;
+    int others = 0;
+    int missing = 0; // glyph 0: an empty box
+    std::string runs;
+};
+
+Glyphs glyphsOf(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    Glyphs out;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const int n = static_cast<int>(glyphs.size());
+        (run.rawFont().familyName() == kHandwriting ? out.handwritten : out.others) += n;
+        out.missing += static_cast<int>(std::count(glyphs.begin(), glyphs.end(), 0u));
+        out.runs += run.rawFont().familyName().toStdString() + " " + std::to_string(n) + "; ";
+    }
+    return out;
+}
+
+bool isJapanese(QChar c)
+{
+    const QChar::Script script = c.script();
+    return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana;
+}
+
+// The Japanese a widget shows in its own font.
+QString japaneseOf(QWidget* w)
+{
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w))
+        text = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        text = button->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        text = edit->text() + edit->placeholderText();
+    QString japanese;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(japanese), isJapanese);
+    return japanese;
+}
+
+// Every widget's Japanese in one font: the handwriting where the widget names it,
+// elsewhere none of it. Returns the widgets that mix; counts the handwritten ones.
+std::string mixedTexts(QWidget* root, int& handwritten, int& checked)
+{
+    std::string mixed;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.append(root);
+    for (QWidget* w : widgets) {
+        const QString japanese = japaneseOf(w);
+        if (japanese.isEmpty())
+            continue;
+        w->ensurePolished();
+        const bool named = w->font().family() == kHandwriting;
+        const Glyphs g = glyphsOf(japanese, w->font());
+        ++checked;
+        handwritten += named;
+        if (named ? g.others > 0 : g.handwritten > 0)
+            mixed += japanese.toStdString() + " (" + g.runs + ") ";
+    }
+    return mixed;
+}
+
 // --- the scenario -----------------------------------------------------------------------
 
 // What the current step is still waiting for, for the message when it never comes.
@@ -565,6 +644,7 @@ private:
             scenario_.add("one Zumari window", 20000, [this] { return windowOpened(); });
             if (std::getenv("KELVORA_PROBE_SETTINGS_NOTICE"))
                 scenario_.add("settings notice read and closed", 5000, [] { return closeSettingsNotice(); });
+            scenario_.add("Japanese in the fonts asked for", 5000, [this] { return japaneseInItsFonts(); });
             scenario_.add("Open pressed again", 5000, [this] { return pressOpenAgain(); });
             scenario_.add("same window raised", 5000, [this] { return windowRaised(); });
             scenario_.pause("window ticks with audio flowing", 1000);
@@ -727,6 +807,40 @@ private:
         return true;
     }
 
+    // OBS's own fonts, as it writes scene and source names, docks and dialogs, and the
+    // window's texts: the handwriting font is registered by now.
+    bool japaneseInItsFonts()
+    {
+        require(window_ != nullptr, "window still there");
+#if QT_VERSION_MAJOR >= 6
+        const QStringList families = QFontDatabase::families();
+#else
+        const QStringList families = QFontDatabase().families();
+#endif
+        check(families.contains(kHandwriting), "the handwriting font is registered");
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const std::pair<const char*, QFont> hostFonts[] = {
+            {"application font", QApplication::font()},
+            {"application font, bold", bold},
+            {"fixed-pitch font", QFontDatabase::systemFont(QFontDatabase::FixedFont)},
+            {"main window's font", mainWindow()->font()},
+        };
+        for (const auto& [what, font] : hostFonts) {
+            const Glyphs g = glyphsOf(kJapaneseSample, font);
+            check(g.handwritten == 0 && g.missing == 0,
+                  std::string("OBS's ") + what + " writes Japanese without the handwriting font",
+                  font.family().toStdString() + ": " + g.runs);
+        }
+        int handwritten = 0;
+        int checked = 0;
+        const std::string mixed = mixedTexts(window_, handwritten, checked);
+        check(mixed.empty(), "each Japanese text of the window in one font", mixed);
+        check(handwritten > 0 && checked > handwritten + 50, "the window's bubbles handwritten, its labels not",
+              std::to_string(handwritten) + " handwritten of " + std::to_string(checked) + " texts");
+        return true;
+    }
+
     // As a user would: read the box, then OK.
     static bool closeSettingsNotice()
     {
@@ -738,6 +852,10 @@ private:
             return notYet("the box telling of the settings file");
         check(!box->isModal(), "the settings notice leaves OBS usable");
         writeLine("told\t" + oneLine(box->text().toStdString()));
+        int handwritten = 0;
+        int checked = 0;
+        const std::string mixed = mixedTexts(box, handwritten, checked);
+        check(checked > 0 && mixed.empty() && handwritten == 0, "the settings notice written in one font", mixed);
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         require(ok != nullptr, "the settings notice has an OK button");
         clickLater(ok);

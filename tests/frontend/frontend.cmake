@@ -2,9 +2,11 @@
 # its own Xvfb, in a temporary home with Zumari and a probe module in the per-user plug-in
 # folder, and the probe plays the user's part (see FrontendProbe.cpp).
 #
-# Two tests, one per kind of module file:
-#   frontend.HostQtModule   a module built for the front end's Qt opens its window
-#   frontend.OtherQtModule  a module built for the other Qt answers "Open" with a warning
+# Three tests:
+#   frontend.HostQtModule          a module built for the front end's Qt opens its window
+#   frontend.HostQtModuleJapanese  the same with OBS's interface in Japanese
+#   frontend.OtherQtModule         a module built for the other Qt answers "Open" with a
+#                                  warning
 # This build's module serves the test of its kind; KELVORA_OTHER_QT_MODULE names a module
 # file built for the other Qt major version (another build's Kelvora.so) for the other
 # test, which reports skipped without it. The probe is built against the front end's Qt,
@@ -39,18 +41,24 @@ set(kelvora_frontend_modules --module $<TARGET_FILE:Kelvora>)
 if(KELVORA_OTHER_QT_MODULE)
   list(APPEND kelvora_frontend_modules --module ${KELVORA_OTHER_QT_MODULE})
 endif()
-foreach(role host other)
-  if(role STREQUAL "host")
+foreach(run host host-ja other)
+  set(role host)
+  set(language en-US)
+  if(run STREQUAL "host")
     set(test_name frontend.HostQtModule)
+  elseif(run STREQUAL "host-ja")
+    set(test_name frontend.HostQtModuleJapanese)
+    set(language ja-JP)
   else()
     set(test_name frontend.OtherQtModule)
+    set(role other)
   endif()
   add_test(NAME ${test_name}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_obs.py
-      --role ${role} --obs ${KELVORA_OBS_EXECUTABLE}
+      --role ${role} --language ${language} --obs ${KELVORA_OBS_EXECUTABLE}
       --probe $<TARGET_FILE:kelvora_frontend_probe> --data ${KELVORA_BUILD_DATA}
       ${kelvora_frontend_modules}
-      --out ${CMAKE_BINARY_DIR}/frontend-${role})
-  # Each run has its own X server and home, so the two may run side by side.
+      --out ${CMAKE_BINARY_DIR}/frontend-${run})
+  # Each run has its own X server and home, so they may run side by side.
   set_tests_properties(${test_name} PROPERTIES LABELS frontend TIMEOUT 180 SKIP_RETURN_CODE 77)
 endforeach()

@@ -14,6 +14,9 @@ folder.
 --role other  a module built for the other Qt major version: "Open" logs one warning and
               opens nothing
 
+--language LOCALE  OBS's interface language (default en-US); the probe's checks are the
+              same in every language
+
 Of the --module files, the one whose Qt major version fits the role is used; none fits:
 skipped (exit 77). Artifacts (OBS log, probe findings, screenshot) go to --out.
 
@@ -71,15 +74,16 @@ def write(path, text):
         f.write(text)
 
 
-def write_obs_config(config):
-    """A configuration as after a first run: no auto-configuration wizard, no tray icon,
-    no remote-control server, a low frame rate so that two cores stay free."""
+def write_obs_config(config, language):
+    """A configuration as after a first run, in the given interface language: no
+    auto-configuration wizard, no tray icon, no remote-control server, a low frame rate so
+    that two cores stay free."""
     obs = os.path.join(config, "obs-studio")
     # LastVersion: 29.0.2 as major << 24 | minor << 16 | patch.
     write(os.path.join(obs, "global.ini"), """[General]
 FirstRun=true
 LastVersion=486539266
-Language=en-US
+Language=%s
 Pre19Defaults=false
 Pre21Defaults=false
 Pre23Defaults=false
@@ -105,7 +109,7 @@ WarnBeforeStoppingRecord=false
 FirstLoad=false
 ServerEnabled=false
 AlertsEnabled=false
-""")
+""" % language)
     write(os.path.join(obs, "basic", "profiles", "Zumari_test", "basic.ini"), """[General]
 Name=Zumari test
 
@@ -230,6 +234,7 @@ def main():
     parser.add_argument("--data", required=True, help="the module's data folder")
     parser.add_argument("--module", action="append", default=[])
     parser.add_argument("--out", required=True)
+    parser.add_argument("--language", default="en-US", help="OBS's interface language (en-US, ja-JP, ...)")
     parser.add_argument("--timeout", type=float, default=120.0)
     parser.add_argument("--cost", type=float, default=0.0, metavar="SECONDS",
                         help="measure the window's cost on OBS's GUI thread in spans of SECONDS")
@@ -273,7 +278,7 @@ def main():
         runtime = os.path.join(home, "runtime")
         for folder in (config, runtime):
             os.makedirs(folder, mode=0o700)
-        write_obs_config(config)
+        write_obs_config(config, args.language)
         install_plugin(config, "Kelvora", module, args.data)
         install_plugin(config, PROBE, args.probe, None)
         if args.settings:
