@@ -8,6 +8,8 @@
 #include "support/TempDir.h"
 
 #include "settings/BuiltinPresets.h"
+#include "settings/Json.h"
+#include "settings/KeyAssignments.h"
 #include "settings/SettingsStore.h"
 #include "ui/Language.h"
 #include "ui/MetaTypes.h"
@@ -29,9 +31,22 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 using namespace Kelvora;
 using namespace KelvoraTest;
+
+namespace Kelvora {
+
+// A failed comparison shows the bindings as the settings file spells them, not as bytes.
+static void PrintTo(const KeyAssignments& ka, std::ostream* os)
+{
+    JsonWriter writer;
+    writeJsonPretty(writer, keyAssignmentsToJson(ka));
+    *os << writer.out.str();
+}
+
+} // namespace Kelvora
 
 namespace {
 
@@ -255,6 +270,117 @@ TEST_F(KeyAssign, AChangeWhileATypedNameWaitsKeepsTheNameAndTheChange)
             EXPECT_TRUE(c.inCard(panel));
             EXPECT_EQ(panel.nameEdit->text(), namedKey == 1 ? "Named" : "");
             EXPECT_EQ(panel.assignments(), stored);
+        }
+    }
+}
+
+// An edit a failed save left in the editor, a typed name whose key is no longer selected
+// or a trigger or preset change, goes with the next save that works, whichever key or
+// field that save is for; fields another window saved meanwhile stay as it left them.
+TEST_F(KeyAssign, AnEditAFailedSaveKeptReachesTheFileWithTheNextSaveThatWorks)
+{
+    savePreset("Talk");
+    struct Edit {
+        const char* what;
+        std::function<void(KeyAssignPanel&)> make;
+        std::function<void(KeyAssignments&)> apply;
+    };
+    // Down's built-in binding is momentary, with no sound preset and the second effects preset.
+    const Edit edits[] = {
+        {"a name on Up, then Down selected",
+         [](KeyAssignPanel& p) {
+             p.selectKey(0);
+             QTest::keyClicks(p.nameEdit, "Alpha");
+             p.selectKey(1);
+         },
+         [](KeyAssignments& ka) { ka.keys[0].keyName = "Alpha"; }},
+        {"Down's trigger",
+         [](KeyAssignPanel& p) {
+             p.selectKey(1);
+             QTest::mouseClick(p.toggleRadio, Qt::LeftButton);
+         },
+         [](KeyAssignments& ka) { ka.keys[1].mode = KeyMode::Toggle; }},
+        {"Down's sound preset",
+         [](KeyAssignPanel& p) {
+             p.selectKey(1);
+             p.soundCombo->setCurrentIndex(p.soundCombo->findText("Talk"));
+         },
+         [](KeyAssignments& ka) {
+             ka.keys[1].hasEffectPreset = true;
+             ka.keys[1].effectPresetName = "Talk";
+         }},
+        {"Down's effects preset",
+         [](KeyAssignPanel& p) {
+             p.selectKey(1);
+             p.fxCombo->setCurrentIndex(0);
+         },
+         [](KeyAssignments& ka) {
+             ka.keys[1].hasSoundFxPreset = false;
+             ka.keys[1].soundFxPresetName.clear();
+         }},
+    };
+    // Every edit leaves Down selected. Right's built-in binding is momentary.
+    const Edit saves[] = {
+        {"a name typed on Down and Return",
+         [](KeyAssignPanel& p) {
+             QTest::keyClicks(p.nameEdit, "Beta");
+             finishTyping(p.nameEdit);
+         },
+         [](KeyAssignments& ka) { ka.keys[1].keyName = "Beta"; }},
+        {"Right's trigger",
+         [](KeyAssignPanel& p) {
+             p.selectKey(3);
+             QTest::mouseClick(p.toggleRadio, Qt::LeftButton);
+         },
+         [](KeyAssignments& ka) { ka.keys[3].mode = KeyMode::Toggle; }},
+        {"the editor hidden and shown again",
+         [](KeyAssignPanel& p) {
+             p.hide();
+             p.show();
+         },
+         [](KeyAssignments&) {}},
+    };
+    // What another window saves while the editor still holds the edit.
+    const auto otherWindow = [](KeyAssignments& ka) {
+        ka.keys[2].keyName = "Theirs";
+        ka.defaultKey.hasEffectPreset = true;
+        ka.defaultKey.effectPresetName = "Talk";
+    };
+    for (const Edit& edit : edits) {
+        for (const Edit& save : saves) {
+            SCOPED_TRACE(std::string(edit.what) + ", then " + save.what);
+            store.saveKeyAssignments(builtInKeyAssignments());
+            KeyAssignPanel panel(&store);
+            panel.show();
+            MessageBoxWatch watch;
+            {
+                FailingSaves failing(store);
+                edit.make(panel);
+            }
+            EXPECT_EQ(watch.texts.size(), 1);
+            ASSERT_EQ(panel.selectedKey, 1);
+            ASSERT_EQ(storedAssignments(), builtInKeyAssignments()) << "nothing written while saves fail";
+            SettingsStore other(dir.str());
+            ASSERT_TRUE(other.update([&](SettingsDocument& d) {
+                otherWindow(d.keyAssignments);
+                return true;
+            }));
+
+            save.make(panel);
+            KeyAssignments expected = builtInKeyAssignments();
+            edit.apply(expected);
+            save.apply(expected);
+            otherWindow(expected);
+            EXPECT_EQ(storedAssignments(), expected);
+            EXPECT_EQ(panel.assignments(), expected);
+            const KeyBinding& shown = expected.keys[static_cast<size_t>(panel.selectedKey)];
+            EXPECT_EQ(panel.nameEdit->text().toStdString(), shown.keyName);
+            EXPECT_EQ(panel.toggleRadio->isChecked(), shown.mode == KeyMode::Toggle);
+            EXPECT_EQ(panel.soundCombo->currentText().toStdString(),
+                      shown.hasEffectPreset ? shown.effectPresetName : "(none)");
+            EXPECT_EQ(panel.fxCombo->currentText().toStdString(),
+                      shown.hasSoundFxPreset ? shown.soundFxPresetName : "(none)");
+            EXPECT_EQ(watch.texts.size(), 1) << "no warning once saves work";
         }
     }
 }

@@ -196,6 +196,13 @@ void chosenPreset(const QComboBox* combo, bool& has, std::string& name)
     name = has ? std::string(bytes.constData(), static_cast<size_t>(bytes.size())) : std::string();
 }
 
+// Keys 0 to 3 are the arrow keys; anything else is the default binding.
+template <class Assignments>
+auto& bindingIn(Assignments& ka, int key)
+{
+    return key >= 0 && key < KeyAssignPanel::kDefaultKey ? ka.keys[static_cast<size_t>(key)] : ka.defaultKey;
+}
+
 } // namespace
 
 KeyAssignPanel::KeyAssignPanel(SettingsStore* store, QWidget* parent) : QWidget(parent), store(store)
@@ -203,7 +210,7 @@ KeyAssignPanel::KeyAssignPanel(SettingsStore* store, QWidget* parent) : QWidget(
     nameSaveTimer_ = new QTimer(this);
     nameSaveTimer_->setSingleShot(true);
     nameSaveTimer_->setInterval(kNameSavePauseMs);
-    connect(nameSaveTimer_, &QTimer::timeout, this, [this] { flushKeyName(true); });
+    connect(nameSaveTimer_, &QTimer::timeout, this, [this] { flushEdits(true); });
     buildUi();
     if (store)
         setAssignments(store->current().keyAssignments);
@@ -212,9 +219,9 @@ KeyAssignPanel::KeyAssignPanel(SettingsStore* store, QWidget* parent) : QWidget(
 
 KeyAssignPanel::~KeyAssignPanel()
 {
-    // The window goes while a typed name waits: it still reaches the file, with nothing
-    // shown.
-    flushKeyName(false);
+    // The window goes while edits wait: they still reach the file if they can, with
+    // nothing shown.
+    flushEdits(false);
 }
 
 void KeyAssignPanel::buildUi()
@@ -363,7 +370,7 @@ void KeyAssignPanel::buildUi()
     root->addStretch();
 
     connect(nameEdit, &QLineEdit::textChanged, this, [this] { onFieldEdited(Field::Name); });
-    connect(nameEdit, &QLineEdit::editingFinished, this, [this] { flushKeyName(true); });
+    connect(nameEdit, &QLineEdit::editingFinished, this, [this] { flushEdits(true); });
     connect(soundCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { onFieldEdited(Field::Sound); });
     connect(fxCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { onFieldEdited(Field::Fx); });
     connect(triggerGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
@@ -384,9 +391,10 @@ KeyAssignments KeyAssignPanel::assignments() const
 
 void KeyAssignPanel::setAssignments(const KeyAssignments& ka)
 {
-    // A typed name reaches the file before other bindings take the editor's place.
-    flushKeyName(false);
-    pendingNameKey_ = -1;
+    // Waiting edits reach the file if they can before other bindings take the editor's
+    // place; what cannot be written is replaced with the rest.
+    flushEdits(false);
+    unsaved_ = {};
     nameSaveTimer_->stop();
     keyAssignments = ka;
     if (selectedKey >= 0)
@@ -398,7 +406,7 @@ void KeyAssignPanel::selectKey(int key)
 {
     if (key < 0 || key > kDefaultKey)
         return;
-    flushKeyName(true);
+    flushEdits(true);
     if (selectedKey >= 0)
         saveEditorToKey();
     selectedKey = key;
@@ -438,9 +446,9 @@ void KeyAssignPanel::retranslateUi()
 
 void KeyAssignPanel::setStore(SettingsStore* newStore)
 {
-    // The store given before is about to go (its filter goes): what was typed goes first.
-    flushKeyName(false);
-    pendingNameKey_ = -1;
+    // The store given before is about to go (its filter goes): waiting edits go first.
+    flushEdits(false);
+    unsaved_ = {};
     nameSaveTimer_->stop();
     store = newStore;
     saveFailureShown_ = false;
@@ -538,55 +546,56 @@ void KeyAssignPanel::onFieldEdited(Field field)
     onEditorChanged();
     if (!store)
         return;
+    unsaved_[static_cast<size_t>(selectedKey)] |= fieldBit(field);
     if (field == Field::Name) {
-        pendingNameKey_ = selectedKey;
         nameSaveTimer_->start();
         return;
     }
-    writeField(selectedKey, field, true);
+    writeUnsaved(true);
 }
 
-bool KeyAssignPanel::writeField(int key, Field field, bool warn)
+std::uint8_t KeyAssignPanel::fieldBit(Field field)
+{
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(field));
+}
+
+bool KeyAssignPanel::hasUnsaved() const
+{
+    return std::any_of(unsaved_.begin(), unsaved_.end(), [](std::uint8_t fields) { return fields != 0; });
+}
+
+bool KeyAssignPanel::writeUnsaved(bool warn)
 {
     if (!store || writing_)
         return false;
     // A warning box below runs its own event loop: a focus or activation change in it
     // must neither write again nor reload the editor over what the user typed.
     writing_ = true;
-    const KeyBinding edited = bindingAt(key);
-    // A typed name still waiting goes in the same change, whichever key it names (a failed
-    // write keeps it waiting when the selection moves on). Written first on its own, it
-    // would load the card from the file, and this field's old value with it.
-    const int namedKey = pendingNameKey_;
-    const std::string waitingName = namedKey >= 0 ? bindingAt(namedKey).keyName : std::string();
-    const bool saved = store->update([&](SettingsDocument& d) {
-        const auto bindingIn = [&d](int k) -> KeyBinding& {
-            return k >= 0 && k < kDefaultKey ? d.keyAssignments.keys[static_cast<size_t>(k)] : d.keyAssignments.defaultKey;
-        };
-        if (namedKey >= 0)
-            bindingIn(namedKey).keyName = waitingName;
-        KeyBinding& b = bindingIn(key);
-        switch (field) {
-        case Field::Name:
-            b.keyName = edited.keyName;
-            break;
-        case Field::Trigger:
-            b.mode = edited.mode;
-            break;
-        case Field::Sound:
-            b.hasEffectPreset = edited.hasEffectPreset;
-            b.effectPresetName = edited.effectPresetName;
-            break;
-        case Field::Fx:
-            b.hasSoundFxPreset = edited.hasSoundFxPreset;
-            b.soundFxPresetName = edited.soundFxPresetName;
-            break;
+    // All in one change: written one at a time, the first would load the editor from the
+    // file, and the others' old values with it.
+    const bool saved = store->update([this](SettingsDocument& d) {
+        for (int k = 0; k <= kDefaultKey; ++k) {
+            const std::uint8_t fields = unsaved_[static_cast<size_t>(k)];
+            const KeyBinding& edited = bindingAt(k);
+            KeyBinding& b = bindingIn(d.keyAssignments, k);
+            if (fields & fieldBit(Field::Name))
+                b.keyName = edited.keyName;
+            if (fields & fieldBit(Field::Trigger))
+                b.mode = edited.mode;
+            if (fields & fieldBit(Field::Sound)) {
+                b.hasEffectPreset = edited.hasEffectPreset;
+                b.effectPresetName = edited.effectPresetName;
+            }
+            if (fields & fieldBit(Field::Fx)) {
+                b.hasSoundFxPreset = edited.hasSoundFxPreset;
+                b.soundFxPresetName = edited.soundFxPresetName;
+            }
         }
         return true;
     });
     if (saved) {
         saveFailureShown_ = false;
-        pendingNameKey_ = -1;
+        unsaved_ = {};
         // The other fields as the file holds them: another window may have changed them.
         keyAssignments = store->current().keyAssignments;
         if (selectedKey >= 0)
@@ -600,24 +609,20 @@ bool KeyAssignPanel::writeField(int key, Field field, bool warn)
     return saved;
 }
 
-bool KeyAssignPanel::flushKeyName(bool warn)
+bool KeyAssignPanel::flushEdits(bool warn)
 {
-    if (pendingNameKey_ < 0)
+    if (!hasUnsaved())
         return true;
     if (writing_)
         return false;
     nameSaveTimer_->stop();
-    if (!store) {
-        pendingNameKey_ = -1;
-        return true;
-    }
-    // Kept waiting when the write fails: the next pause, focus change or hide tries again.
-    return writeField(pendingNameKey_, Field::Name, warn);
+    // Kept when the write fails: the next edit, pause, focus change or hide tries again.
+    return writeUnsaved(warn);
 }
 
 void KeyAssignPanel::reloadFromStore()
 {
-    if (!store || writing_ || !flushKeyName(false))
+    if (!store || writing_ || !flushEdits(false))
         return;
     // The lists first: loading the card picks its presets from them.
     refreshPresetCombos();
@@ -633,7 +638,7 @@ void KeyAssignPanel::showEvent(QShowEvent* event)
 void KeyAssignPanel::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    flushKeyName(false);
+    flushEdits(false);
 }
 
 void KeyAssignPanel::changeEvent(QEvent* event)
@@ -708,12 +713,12 @@ QString KeyAssignPanel::defaultButtonStyle()
 
 KeyBinding& KeyAssignPanel::bindingAt(int key)
 {
-    return key >= 0 && key < kDefaultKey ? keyAssignments.keys[static_cast<size_t>(key)] : keyAssignments.defaultKey;
+    return bindingIn(keyAssignments, key);
 }
 
 const KeyBinding& KeyAssignPanel::bindingAt(int key) const
 {
-    return key >= 0 && key < kDefaultKey ? keyAssignments.keys[static_cast<size_t>(key)] : keyAssignments.defaultKey;
+    return bindingIn(keyAssignments, key);
 }
 
 QString KeyAssignPanel::keyDisplayName(int key) const

@@ -4,12 +4,14 @@
 // header naming the key in focus, and a card for the selected key: display name, trigger,
 // sound-quality preset and sound-effects preset (chosen from the saved ones). Each edit of
 // the card changes only that field of the file, under the store's lock, so that what
-// another window saved meanwhile stays; a key name is written when typing pauses, with the
-// next change of another field, and at the latest when the field loses the focus, the
-// editor hides or goes. Whenever the editor
-// is shown or its window activated it shows what the file holds. Above the plate: the sound-effects
-// output meter with its fader and the requests to save or load a key-assignment preset,
-// which the window handles. GUI thread only.
+// another window saved meanwhile stays. A trigger or preset is written at once; a key name
+// when typing pauses, and at the latest when the field loses the focus, another key is
+// selected, or the editor hides or goes. Whatever the file does not hold yet, a name
+// waiting for its pause or any edit a failed save left in the editor, goes with the next
+// write, whichever key or field that write is for. Whenever the editor is shown or its
+// window activated it shows what the file holds, unless edits still wait for a write.
+// Above the plate: the sound-effects output meter with its fader and the requests to save
+// or load a key-assignment preset, which the window handles. GUI thread only.
 
 #include "settings/KeyAssignments.h"
 #include "ui/MetaTypes.h"
@@ -18,6 +20,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 
 class QButtonGroup;
 class QComboBox;
@@ -44,7 +47,8 @@ public:
     ~KeyAssignPanel() override;
 
     KeyAssignments assignments() const;
-    // Shows these bindings; neither saves nor emits.
+    // Shows these bindings; neither saves nor emits. Edits not yet in the file are written
+    // first if they can be, and otherwise given up.
     void setAssignments(const KeyAssignments& ka);
     // Key 0 to 4. The card's values first go into the binding shown so far (in memory).
     void selectKey(int key);
@@ -56,8 +60,9 @@ public:
     void refresh();
     void retranslateUi();
     // Null means no store: the editor goes on in memory and nothing touches the store given
-    // before (the filter frees it when it goes). A new store's key assignments and preset
-    // lists are read at once.
+    // before (the filter frees it when it goes). Edits not yet in the file go to the store
+    // given before if they can, and are given up otherwise. A new store's key assignments
+    // and preset lists are read at once.
     void setStore(SettingsStore* store);
 
     SettingsStore* store = nullptr; // not owned
@@ -118,21 +123,26 @@ protected:
 private:
     // The fields of a binding that one edit of the card changes.
     enum class Field { Name, Trigger, Sound, Fx };
+    static std::uint8_t fieldBit(Field field);
     void onFieldEdited(Field field);
-    // Writes that field of the key's binding, as the card holds it, and a typed name still
-    // waiting into the file as it is now; on success the editor takes the file's bindings.
-    // A failure is shown once per run of failures when `warn`.
-    bool writeField(int key, Field field, bool warn);
-    // Writes a key name still waiting for its pause. True when nothing is left waiting.
-    bool flushKeyName(bool warn);
-    // The bindings and the preset lists as the file holds them now, unless a typed key
-    // name could not be written (it then stays in the editor).
+    bool hasUnsaved() const;
+    // Writes every unsaved field of every binding, as the editor holds it, into the file as
+    // it is now, in one change; on success the editor takes the file's bindings, and on
+    // failure all of them stay unsaved. A failure is shown once per run of failures when
+    // `warn`.
+    bool writeUnsaved(bool warn);
+    // Writes what is unsaved, if anything. True when nothing is left unsaved.
+    bool flushEdits(bool warn);
+    // The bindings and the preset lists as the file holds them now, unless edits could not
+    // be written (they then stay in the editor).
     void reloadFromStore();
     // Every caption as wide as the widest one needs, and never narrower than the layout's.
     void fitCaptions();
 
     QTimer* nameSaveTimer_ = nullptr;
-    int pendingNameKey_ = -1; // the key whose typed name waits to be written, or -1
+    // Per binding (keys 0 to 4), one fieldBit per field the file does not hold as the
+    // editor does: a typed name waiting for its pause, or an edit whose write failed.
+    std::array<std::uint8_t, kDefaultKey + 1> unsaved_{};
     bool writing_ = false;
     std::array<QLabel*, 4> captions_{};
 };
