@@ -178,8 +178,7 @@ TEST(WizardDialogBackground, PartialRepaintsAddUpToTheWholePicture)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     // A label or button first paints straight onto the page and only then has its picture
     // taken. Glyphs blended onto the page and onto a clear picture differ, by tens of
-    // levels for a system CJK font (which font a label's Japanese falls back to depends on
-    // what the process laid out before). The run starts from one whole repaint made of the
+    // levels for a system CJK font. The run starts from one whole repaint made of the
     // pictures, so that only what the ticks repaint is compared.
     QApplication::processEvents();
     w.repaint();
