@@ -144,15 +144,23 @@ TEST_F(HostModule, ModuleExportsItsEntryPointsByName)
     EXPECT_STREQ(obs_get_module_description(host.module), "Voice quality diagnosis for streamers");
 }
 
-TEST_F(HostModule, LocaleLookupReadsTheModuleTexts)
+// The host hands the module its interface language at load and whenever it changes; each
+// language the module ships its texts for loads without a complaint in the log.
+TEST_F(HostModule, LocaleLookupReadsTheModuleTextsInEachShippedLanguage)
 {
     void* lib = obs_get_module_lib(host.module);
     auto getString = reinterpret_cast<bool (*)(const char*, const char**)>(os_dlsym(lib, "obs_module_get_string"));
     ASSERT_NE(getString, nullptr);
-    const char* text = nullptr;
-    EXPECT_TRUE(getString("Zumari", &text));
-    EXPECT_STREQ(text, "Zumari");
-    EXPECT_FALSE(getString("no such key", &text));
+    for (const std::string locale : {"ja-JP", "en-US"}) {
+        SCOPED_TRACE(locale);
+        obs_set_locale(locale.c_str());
+        for (const std::string& line : lines())
+            EXPECT_EQ(line.find("Failed to load '" + locale + "' text"), std::string::npos) << line;
+        const char* text = nullptr;
+        EXPECT_TRUE(getString("Zumari", &text));
+        EXPECT_STREQ(text, "Zumari");
+        EXPECT_FALSE(getString("no such key", &text));
+    }
 }
 
 TEST_F(HostModule, FilterIsListedAsZumari)
