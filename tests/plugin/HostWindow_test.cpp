@@ -230,7 +230,7 @@ TEST_F(HostWindow, WhatTheWindowPublishedComesBackAfterARestart)
         Pipeline pipeline(48000, SPEAKERS_STEREO, 2);
         ASSERT_TRUE(pipeline.ok());
         pressOpen(pipeline.filter());
-        QDialog* window = zumariWindows().value(0);
+        const QPointer<QDialog> window = zumariWindows().value(0);
         ASSERT_TRUE(window);
         showTab(window, 2);
         QWidget* fader = shownInputFader(window);
@@ -248,9 +248,8 @@ TEST_F(HostWindow, WhatTheWindowPublishedComesBackAfterARestart)
         obs_data_t* settings = obs_source_get_settings(pipeline.filter());
         savedSettings = obs_data_get_json(settings);
         obs_data_release(settings);
-        const size_t destroyed = countLine(kDestroyed);
-        pipeline.removeFilter();
-        ASSERT_TRUE(waitForDestroyedLines(destroyed + 1));
+        // Gone before the restart, so that a window seen after it is the restart's.
+        removeFilterAndSeeWindowGo(pipeline, window);
     }
 
     obs_data_t* restored = obs_data_create_from_json(savedSettings.c_str());
