@@ -38,6 +38,7 @@
 //                             box is read, must leave OBS usable, and is closed with OK
 
 #include "XWindows.h"
+#include "support/FontRuns.h"
 
 #include <obs-frontend-api.h>
 #include <obs-module.h>
@@ -50,7 +51,6 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFontDatabase>
-#include <QGlyphRun>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,9 +62,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QRawFont>
 #include <QScreen>
-#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -81,7 +79,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -449,74 +446,6 @@ int viewableXWindowsNamed(const std::string& name)
 // window's labels that do not name it must write Japanese as they would without it.
 
 const QString kHandwriting = QStringLiteral("Yomogi");
-const QString kJapaneseSample = QStringLiteral("宇宙人と扇風機、もう一度設定を保存します。カタカナ 0.0 半音");
-
-struct Glyphs {
-    int handwritten = 0;
-    int others = 0;
-    int missing = 0; // glyph 0: an empty box
-    std::string runs;
-};
-
-Glyphs glyphsOf(const QString& text, const QFont& font)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    Glyphs out;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QVector<quint32> glyphs = run.glyphIndexes();
-        const int n = static_cast<int>(glyphs.size());
-        (run.rawFont().familyName() == kHandwriting ? out.handwritten : out.others) += n;
-        out.missing += static_cast<int>(std::count(glyphs.begin(), glyphs.end(), 0u));
-        out.runs += run.rawFont().familyName().toStdString() + " " + std::to_string(n) + "; ";
-    }
-    return out;
-}
-
-bool isJapanese(QChar c)
-{
-    const QChar::Script script = c.script();
-    return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana;
-}
-
-// The Japanese a widget shows in its own font.
-QString japaneseOf(QWidget* w)
-{
-    QString text;
-    if (auto* label = qobject_cast<QLabel*>(w))
-        text = label->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
-        text = button->text();
-    else if (auto* edit = qobject_cast<QLineEdit*>(w))
-        text = edit->text() + edit->placeholderText();
-    QString japanese;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(japanese), isJapanese);
-    return japanese;
-}
-
-// Every widget's Japanese in one font: the handwriting where the widget names it,
-// elsewhere none of it. Returns the widgets that mix; counts the handwritten ones.
-std::string mixedTexts(QWidget* root, int& handwritten, int& checked)
-{
-    std::string mixed;
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.append(root);
-    for (QWidget* w : widgets) {
-        const QString japanese = japaneseOf(w);
-        if (japanese.isEmpty())
-            continue;
-        w->ensurePolished();
-        const bool named = w->font().family() == kHandwriting;
-        const Glyphs g = glyphsOf(japanese, w->font());
-        ++checked;
-        handwritten += named;
-        if (named ? g.others > 0 : g.handwritten > 0)
-            mixed += japanese.toStdString() + " (" + g.runs + ") ";
-    }
-    return mixed;
-}
 
 // --- the scenario -----------------------------------------------------------------------
 
@@ -827,17 +756,16 @@ private:
             {"main window's font", mainWindow()->font()},
         };
         for (const auto& [what, font] : hostFonts) {
-            const Glyphs g = glyphsOf(kJapaneseSample, font);
-            check(g.handwritten == 0 && g.missing == 0,
+            const KelvoraTest::FontRuns runs = KelvoraTest::fontRunsOf(KelvoraTest::kJapaneseSample, font);
+            check(runs.from(kHandwriting) == 0 && runs.missing == 0,
                   std::string("OBS's ") + what + " writes Japanese without the handwriting font",
-                  font.family().toStdString() + ": " + g.runs);
+                  font.family().toStdString() + ": " + runs.describe());
         }
-        int handwritten = 0;
-        int checked = 0;
-        const std::string mixed = mixedTexts(window_, handwritten, checked);
-        check(mixed.empty(), "each Japanese text of the window in one font", mixed);
-        check(handwritten > 0 && checked > handwritten + 50, "the window's bubbles handwritten, its labels not",
-              std::to_string(handwritten) + " handwritten of " + std::to_string(checked) + " texts");
+        const KelvoraTest::WrittenTexts texts = KelvoraTest::writtenTexts(window_, kHandwriting);
+        check(texts.mixed.empty(), "each Japanese text of the window in one font", texts.mixed);
+        check(texts.handwritten > 0 && texts.checked > texts.handwritten + 50,
+              "the window's bubbles handwritten, its labels not",
+              std::to_string(texts.handwritten) + " handwritten of " + std::to_string(texts.checked) + " texts");
         return true;
     }
 
@@ -852,10 +780,9 @@ private:
             return notYet("the box telling of the settings file");
         check(!box->isModal(), "the settings notice leaves OBS usable");
         writeLine("told\t" + oneLine(box->text().toStdString()));
-        int handwritten = 0;
-        int checked = 0;
-        const std::string mixed = mixedTexts(box, handwritten, checked);
-        check(checked > 0 && mixed.empty() && handwritten == 0, "the settings notice written in one font", mixed);
+        const KelvoraTest::WrittenTexts texts = KelvoraTest::writtenTexts(box, kHandwriting);
+        check(texts.checked > 0 && texts.mixed.empty() && texts.handwritten == 0,
+              "the settings notice written in one font", texts.mixed);
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         require(ok != nullptr, "the settings notice has an OK button");
         clickLater(ok);

@@ -32,6 +32,8 @@ add_library(kelvora_frontend_probe MODULE
   ${CMAKE_CURRENT_LIST_DIR}/FrontendProbe.cpp ${CMAKE_CURRENT_LIST_DIR}/XWindows.cpp)
 set_target_properties(kelvora_frontend_probe PROPERTIES PREFIX "")
 target_compile_options(kelvora_frontend_probe PRIVATE ${KELVORA_WARNINGS})
+# Only the header-only helpers of tests/support: the probe links none of our libraries.
+target_include_directories(kelvora_frontend_probe PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_options(kelvora_frontend_probe PRIVATE -Wl,--no-undefined)
 target_link_libraries(kelvora_frontend_probe PRIVATE
   PkgConfig::LIBOBS ${OBS_FRONTEND_API} Qt${kelvora_host_qt_major}::Widgets X11::X11)
