@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <string>
+#include <utility>
 
 namespace Kelvora {
 namespace {
@@ -26,12 +27,17 @@ obs_source_info filterInfo{};
 
 const char* filterGetName(void*) noexcept { return "Zumari"; }
 
+// Any thread: the front end calls it on the GUI thread, a remote-control client on its own.
 void filterUpdate(void* data, obs_data_t* settings) noexcept
 {
     auto* state = static_cast<ObsFilterState*>(data);
     if (!state || !settings)
         return;
-    state->appSettings.isRecordingMode = obs_data_get_bool(settings, kRecordingModeKey);
+    state->appSettings.setRecordingMode(obs_data_get_bool(settings, kRecordingModeKey));
+    // The processing belongs to the window (the only property is its button), so an update
+    // keeps it: the front end's "Defaults" empties the settings before it calls update, and
+    // its Undo writes back a text that may be older than what plays now.
+    state->published.writeAgain();
 }
 
 void* filterCreate(obs_data_t* settings, obs_source_t* source) noexcept
@@ -47,18 +53,24 @@ void* filterCreate(obs_data_t* settings, obs_source_t* source) noexcept
     if (!state)
         return nullptr;
     try {
+        std::string restored;
         if (settings) {
-            if (auto kept = publishedStateFromJson(obs_data_get_string(settings, kPublishedKey)))
+            std::string text = obs_data_get_string(settings, kPublishedKey);
+            if (auto kept = publishedStateFromJson(text)) {
                 restorePublished(*state, *kept);
+                restored = std::move(text);
+            }
         }
         // Written into the source's own settings object, not through an update: the host
         // saves it with the scene collection, and no update callback echoes it back.
-        state->persistPublished = [source](const std::string& json) {
-            if (obs_data_t* own = obs_source_get_settings(source)) {
-                obs_data_set_string(own, kPublishedKey, json.c_str());
-                obs_data_release(own);
-            }
-        };
+        state->published.link(
+            [source](const std::string& json) {
+                if (obs_data_t* own = obs_source_get_settings(source)) {
+                    obs_data_set_string(own, kPublishedKey, json.c_str());
+                    obs_data_release(own);
+                }
+            },
+            std::move(restored));
     } catch (...) {
         // Out of memory: the instance starts at its defaults and keeps nothing.
     }
@@ -78,6 +90,10 @@ void filterDestroy(void* data) noexcept
         logDestroyed();
         return;
     }
+    // The host frees the source as soon as this returns, but the window may publish until
+    // the GUI thread has run the release: from here on nothing reaches the source.
+    state->published.unlink();
+    state->source = nullptr;
     try {
         releaseFilterInstance(state, logDestroyed);
     } catch (...) {

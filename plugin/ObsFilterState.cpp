@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <utility>
 
 namespace Kelvora {
 
@@ -67,6 +68,43 @@ void restorePublished(ObsFilterState& state, const PublishedState& published)
         state.effectChain.chainOn.store(false);
     state.fxChain.applyPreset(published.soundFxPreset);
     state.fxChain.fxOn.store(published.fxEnabled && hasEffectOn(published.soundFxPreset));
+}
+
+void PublishedKeeper::link(Writer newWriter, std::string restored)
+{
+    std::lock_guard lock(mutex);
+    writer = std::move(newWriter);
+    text = std::move(restored);
+}
+
+void PublishedKeeper::keep(const std::string& json) noexcept
+{
+    std::lock_guard lock(mutex);
+    try {
+        text = json;
+        if (writer)
+            writer(text);
+    } catch (...) {
+        // Out of memory: the host keeps the text it had.
+    }
+}
+
+void PublishedKeeper::writeAgain() noexcept
+{
+    std::lock_guard lock(mutex);
+    if (!writer || text.empty())
+        return;
+    try {
+        writer(text);
+    } catch (...) {
+        // Out of memory: the host keeps what it has until the next publish.
+    }
+}
+
+void PublishedKeeper::unlink() noexcept
+{
+    std::lock_guard lock(mutex);
+    writer = nullptr;
 }
 
 uint32_t channelsForSpeakerLayout(int layout) noexcept

@@ -10,9 +10,11 @@
 #include "settings/PublishedState.h"
 #include "settings/SettingsStore.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct obs_source;
@@ -21,22 +23,69 @@ namespace Kelvora {
 
 static_assert(alignof(AudioAnalyzer) >= 64);
 
+// The instance's application settings block. Its recording flag is shared: the host's
+// update writes it from whichever thread calls it (a remote-control client's, say) while
+// the window reads it on the GUI thread. The rest of the block is the window's.
+class InstanceAppSettings {
+public:
+    bool isRecordingMode() const noexcept { return recordingMode.load(); }
+    void setRecordingMode(bool on) noexcept { recordingMode.store(on); }
+    // The block as the settings file keeps it, with the flag as it is now.
+    AppSettings block() const
+    {
+        AppSettings out = rest;
+        out.isRecordingMode = isRecordingMode();
+        return out;
+    }
+
+private:
+    AppSettings rest;
+    std::atomic<bool> recordingMode{false};
+};
+
+// What the window last published, kept in the filter's own host settings so that it
+// comes back after a restart. The host frees its source right after the destroy callback,
+// while the window may stay attached to the state until the GUI thread runs the release:
+// destroy unlinks under the lock that every write holds, so a write in flight ends before
+// the source goes and none starts after. Without a link (tests, tools) nothing is written.
+class PublishedKeeper {
+public:
+    using Writer = std::function<void(const std::string& json)>;
+
+    // At create. `restored` is the text the host's settings held, when it was usable.
+    void link(Writer writer, std::string restored);
+    // GUI thread: remembers the text and writes it to the host while linked.
+    void keep(const std::string& json) noexcept;
+    // The host's update, on any thread: writes the remembered text again, so that an
+    // update which cleared the host's settings (its "Defaults") parts nothing that plays
+    // from what a restart brings back.
+    void writeAgain() noexcept;
+    // The host's destroy: after it returns, nothing reaches the host.
+    void unlink() noexcept;
+
+private:
+    std::mutex mutex;
+    Writer writer;
+    std::string text;
+};
+
 struct ObsFilterState {
-    obs_source* source = nullptr; // the filter's own source; kept, not used further
+    // The filter's own source; kept, not used further, and cleared when the host destroys it.
+    obs_source* source = nullptr;
     // Its own 64-byte-aligned allocation (the type is over-aligned), so the state itself
     // needs no more than ordinary alignment for it.
     std::unique_ptr<AudioAnalyzer> analyzer;
     EffectChain effectChain;
     SoundFxChain fxChain;
-    // Only isRecordingMode is written here (by update); the main window owns the rest.
-    AppSettings appSettings;
+    // Only the recording flag is written here (by update); the main window owns the rest.
+    InstanceAppSettings appSettings;
     std::unique_ptr<SettingsStore> settingsStore;
     SettingsStore* settingsStoreRef = nullptr; // the store the main window uses
     uint32_t sampleRate = 48000;               // of the host's audio output, Hz
     uint32_t channels = 1; // of the host's audio output; recorded and logged only
-    // Set by the host glue: keeps the window's last published presets and switches in
-    // the instance's host settings (publishedStateToJson). Empty in tests and tools.
-    std::function<void(const std::string& json)> persistPublished;
+    // The window's last published presets and switches (publishedStateToJson), linked by
+    // the host glue to the instance's host settings.
+    PublishedKeeper published;
 };
 
 // A prepared state for the host's output format, with its store on the user's default

@@ -32,6 +32,13 @@ public:
     // Slots outside 0..3 are ignored. Both return whether the held or latched slot changed.
     bool press(int slot);
     bool release(int slot);
+    // Drops the held and the latched key without applying anything: there is nothing left
+    // to apply to.
+    void forget()
+    {
+        heldSlot = -1;
+        toggledSlot = -1;
+    }
 
     int held() const { return heldSlot; }
     int toggled() const { return toggledSlot; }

@@ -560,14 +560,17 @@ void WizardDialog::keyReleaseEvent(QKeyEvent* event)
 void WizardDialog::detachFilter()
 {
     uiTimer.stop();
-    hide();
+    // Let go before hiding: hiding runs the window's handlers (a held key's release, the
+    // end of a running diagnosis), and a window whose filter is gone must publish nothing.
     state = nullptr;
+    keys.forget();
     // The panels keep a raw pointer to the instance's settings store, which is freed right
     // after this.
     presetsPanel->setStore(nullptr);
     soundFxPresetsPanel->setStore(nullptr);
     keyAssignPresetsPanel->setStore(nullptr);
     keyAssignPanel->setStore(nullptr);
+    hide();
 }
 
 } // namespace Kelvora

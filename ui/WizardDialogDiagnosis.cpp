@@ -171,7 +171,7 @@ void WizardDialog::onAutoApplyClicked()
 {
     if (!lastResult || !lastResult->valid)
         return;
-    EffectPreset p = makeRecommendedPreset(*lastResult, state && state->appSettings.isRecordingMode,
+    EffectPreset p = makeRecommendedPreset(*lastResult, state && state->appSettings.isRecordingMode(),
                                            state && state->effectChain.neuralFilterReady());
     p.active = true;
     applyEffectPreset(p);
@@ -186,7 +186,7 @@ bool WizardDialog::saveRecommendedPreset(const DiagnosisResult& from, const QStr
     if (!settings)
         return true; // nowhere to save without an instance; nothing to report either
     EffectPreset p =
-        makeRecommendedPreset(from, state->appSettings.isRecordingMode, state->effectChain.neuralFilterReady());
+        makeRecommendedPreset(from, state->appSettings.isRecordingMode(), state->effectChain.neuralFilterReady());
     p.name = name.toStdString();
     p.description = describePresetChanges(p);
     p.active = false;

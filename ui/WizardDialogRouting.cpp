@@ -45,14 +45,14 @@ void WizardDialog::publishSoundFxPreset(const SoundFxPreset& p)
 
 void WizardDialog::rememberPublished()
 {
-    if (!state || !state->persistPublished)
+    if (!state)
         return;
     PublishedState kept;
     kept.effectPreset = currentEffectPreset;
     kept.soundFxPreset = currentSoundFxPreset;
     kept.effectEnabled = effectEnabled;
     kept.fxEnabled = fxEnabled;
-    state->persistPublished(publishedStateToJson(kept));
+    state->published.keep(publishedStateToJson(kept));
 }
 
 void WizardDialog::applyEffectPreset(const EffectPreset& p)
@@ -197,8 +197,8 @@ void WizardDialog::onToggleEffect(bool on)
     effectEnabled = on;
     if (!state)
         return;
-    state->appSettings.isRecordingMode = !on;
-    if (SettingsStore* settings = store(); settings && !settings->saveAppSettings(state->appSettings))
+    state->appSettings.setRecordingMode(!on);
+    if (SettingsStore* settings = store(); settings && !settings->saveAppSettings(state->appSettings.block()))
         showStoreFailure(this, *settings, tr("The recording mode"));
 }
 

@@ -63,7 +63,7 @@ void WizardDialog::onTimerTick()
 
     if (tabStack->currentIndex() == 0)
         homePanel->updateMetrics(m, lastResult ? &*lastResult : nullptr, effectEnabled,
-                                 state->appSettings.isRecordingMode);
+                                 state->appSettings.isRecordingMode());
     else
         homePanel->updateLevels(m);
 

@@ -248,13 +248,13 @@ TEST_F(HostModule, RecordingModeDefaultsFalseAndUpdateCopiesIt)
     ASSERT_NE(filter, nullptr);
     Kelvora::ObsFilterState* state = stateOf(filter.get());
     ASSERT_NE(state, nullptr);
-    EXPECT_FALSE(state->appSettings.isRecordingMode);
+    EXPECT_FALSE(state->appSettings.isRecordingMode());
 
     for (bool value : {true, false}) {
         DataPtr change(obs_data_create());
         obs_data_set_bool(change.get(), "is_recording_mode", value);
         obs_source_update(filter.get(), change.get());
-        EXPECT_EQ(state->appSettings.isRecordingMode, value);
+        EXPECT_EQ(state->appSettings.isRecordingMode(), value);
     }
 
     // Settings given at creation are applied as update applies them.
@@ -262,7 +262,7 @@ TEST_F(HostModule, RecordingModeDefaultsFalseAndUpdateCopiesIt)
     obs_data_set_bool(recording.get(), "is_recording_mode", true);
     SourcePtr second = createFilter("Zumari recording", recording.get());
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(stateOf(second.get())->appSettings.isRecordingMode);
+    EXPECT_TRUE(stateOf(second.get())->appSettings.isRecordingMode());
 }
 
 // With the default presets the filter hands back exactly what came in, on every plane

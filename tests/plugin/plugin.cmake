@@ -15,6 +15,12 @@ endif()
 add_custom_target(kelvora_build_data ${kelvora_data_commands} VERBATIM)
 add_dependencies(kelvora_build_data kelvora_images)
 
+# The filter state's link to its host settings, without a host.
+add_executable(plugin_state_tests ${CMAKE_CURRENT_LIST_DIR}/PublishedKeeper_test.cpp)
+target_compile_options(plugin_state_tests PRIVATE ${KELVORA_WARNINGS})
+target_link_libraries(plugin_state_tests PRIVATE kelvora_test_support GTest::gtest_main)
+gtest_discover_tests(plugin_state_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+
 find_package(X11 REQUIRED)
 add_executable(plugin_host_tests ${CMAKE_CURRENT_LIST_DIR}/HostModule_test.cpp)
 target_compile_options(plugin_host_tests PRIVATE ${KELVORA_WARNINGS})
@@ -38,6 +44,10 @@ target_compile_definitions(plugin_window_tests PRIVATE
   KELVORA_MODULE_DATA="${KELVORA_BUILD_DATA}")
 target_link_libraries(plugin_window_tests PRIVATE kelvora_test_support kelvora_core GTest::gtest
   PkgConfig::LIBOBS X11::X11 ${KELVORA_QT}::Widgets ${KELVORA_QT}::Test)
+# The test defines obs_source_get_settings to see whether the module still reaches a
+# source the host has destroyed; exported, it comes before libobs' for the module too.
+target_link_options(plugin_window_tests PRIVATE -Wl,--export-dynamic-symbol=obs_source_get_settings)
+target_link_libraries(plugin_window_tests PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(plugin_window_tests Kelvora kelvora_build_data)
 add_test(NAME plugin.HostWindow COMMAND plugin_window_tests)
 set_tests_properties(plugin.HostWindow PROPERTIES LABELS host TIMEOUT 180

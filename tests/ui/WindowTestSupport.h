@@ -25,7 +25,7 @@ struct Instance {
     {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(configHome.str()));
         state = Kelvora::createFilterState(nullptr, sampleRate, 2);
-        state->persistPublished = [this](const std::string& json) { persisted = json; };
+        state->published.link([this](const std::string& json) { persisted = json; }, {});
     }
     ~Instance() { Kelvora::destroyFilterState(state); }
     Instance(const Instance&) = delete;

@@ -436,7 +436,8 @@ TEST(WizardDialogDiagnosis, HidingTheWindowEndsARunAsCancelDoes)
         ASSERT_FALSE(instance.state->effectChain.chainOn.load());
         c.hide(w);
         ASSERT_FALSE(w.isVisible());
-        EXPECT_TRUE(instance.state->effectChain.chainOn.load());
+        // A detached window has let go of the state before it hid: the host frees it next.
+        EXPECT_EQ(instance.state->effectChain.chainOn.load(), w.isAttached());
         EXPECT_FALSE(w.isEvaluating());
         EXPECT_EQ(w.wizardFlow().currentMode(), WizardMode::SelectMic); // reset, as Cancel leaves it
         EXPECT_EQ(w.currentMainPage(), 0);
