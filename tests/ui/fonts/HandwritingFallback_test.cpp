@@ -34,6 +34,20 @@ TEST(HandwritingFont, LendsNoJapaneseToTheHostsFonts)
     expectNoHandwritingInTheHostsFonts();
 }
 
+// Adding or removing an application font resets Qt's font database: Qt hands its
+// application fonts to fontconfig anew when the database is next filled, and sorts every
+// font's fallbacks afresh.
+TEST(HandwritingFont, LendsNoJapaneseToTheHostsFontsAfterQtsFontDatabaseWasReset)
+{
+    if (!anotherFontCoversJapanese())
+        GTEST_SKIP() << "no other font here covers Japanese";
+    const int other = QFontDatabase::addApplicationFont(QString::fromLatin1(kOtherFontFile));
+    ASSERT_NE(other, -1) << kOtherFontFile;
+    ASSERT_TRUE(QFontDatabase::removeApplicationFont(other));
+    expectNoHandwritingInTheHostsFonts();
+    expectTheHandwritingDrawsAllItsJapanese();
+}
+
 // Each label, button, field and list of the window is written in one font: the handwriting
 // where the window asks for it (the speech bubbles, the library titles), elsewhere none of it.
 TEST(HandwritingFont, EachOfTheWindowsTextsIsWrittenInTheFontItAsksFor)
