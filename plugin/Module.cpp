@@ -98,10 +98,16 @@ bool obs_module_load(void)
 
 void obs_module_unload(void)
 {
+    // First and on its own: whatever the calls below throw, Qt must not keep a connection
+    // to code that leaves the process with the module.
+    try {
+        Kelvora::stopKeepingOutOfFallbacks();
+    } catch (...) {
+        // Qt could not take the connection back; nothing else can.
+    }
     try {
         Kelvora::flushPendingReleases();
         Kelvora::releaseAppTranslator();
-        Kelvora::stopKeepingOutOfFallbacks();
     } catch (...) {
         // Nothing left to do at unload; the line below still marks it.
     }

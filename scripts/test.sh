@@ -2,8 +2,9 @@
 # Builds and runs every test: the whole suite in a normal build whose UI uses Qt 6 (host
 # tests under a virtual X display) and each of its test programs once more as one process
 # in a shuffled order, the UI and host suites again in a build whose UI uses
-# Qt 5 (the Qt of Debian's OBS Studio), then the core library's tests and the window in
-# the real host (opened, ticking, its filter removed, the module unloaded) under
+# Qt 5 (the Qt of Debian's OBS Studio), then the core library's tests, the window in
+# the real host (opened, ticking, its filter removed, the module unloaded) and the font
+# program that registers the handwriting font just after fontconfig found a new font under
 # AddressSanitizer+UBSan and under ThreadSanitizer, then the Windows build of the part
 # without Qt and libobs with its tests under Wine (scripts/test-windows.sh), then a short
 # fuzzing run of the settings parser. Each of the two UI builds hands its module file to
@@ -30,7 +31,8 @@ cmake --build "$root/normal" -j"$jobs"
 cmake -S "$here" -B "$root/qt5" -DKELVORA_QT_MAJOR=5 -DKELVORA_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$quick_flags -DNDEBUG" \
   -DKELVORA_OTHER_QT_MODULE="$root/normal/Kelvora.so" >/dev/null
-cmake --build "$root/qt5" -j"$jobs" --target ui_tests font_fallback_tests plugin_host_tests plugin_window_tests
+cmake --build "$root/qt5" -j"$jobs" --target ui_tests font_fallback_tests font_rescan_tests plugin_host_tests \
+  plugin_window_tests
 
 echo "== normal build (Qt 6): every suite, the front-end tests with both module files"
 in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$root/normal' && ctest --output-on-failure -j$jobs"
@@ -70,14 +72,16 @@ in_x env QT_QPA_PLATFORM=offscreen bash -c "$(declare -f shuffled); shuffled '$r
 echo "== Qt 5 build: the UI and host suites"
 in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$root/qt5' && ctest --output-on-failure -j$jobs -L 'ui|host'"
 
-# The sanitizer builds take the core suites and the host suites (the window opened in the
-# real libobs, ticking, its filter removed, the module unloaded); the widget suite's own
-# checks gain little there and would double the build.
+# The sanitizer builds take the core suites, the host suites (the window opened in the
+# real libobs, ticking, its filter removed, the module unloaded) and the small font
+# program that registers the handwriting font just after fontconfig found a new font
+# (a freed read there may go unseen without a sanitizer); the widget suite's own checks
+# gain little there and would double the build.
 sanitized() { # build-dir sanitizer
   cmake -S "$here" -B "$1" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$quick_flags" \
     -DKELVORA_QT_MAJOR=6 -DKELVORA_SANITIZE="$2" -DKELVORA_BENCH=OFF -DKELVORA_WIDGET_TESTS=OFF >/dev/null
   cmake --build "$1" -j"$jobs"
-  in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$1' && ctest --output-on-failure -j$jobs -L 'core|host'"
+  in_x env QT_QPA_PLATFORM=offscreen bash -c "cd '$1' && ctest --output-on-failure -j$jobs -L 'core|host|fonts'"
 }
 
 echo "== core and the window in the host under AddressSanitizer + UndefinedBehaviorSanitizer"

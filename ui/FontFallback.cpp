@@ -73,13 +73,15 @@ bool anotherFontCoversJapanese(const QByteArray& file)
 // still loads them; fontconfig's application set is only where fallbacks are sorted from.
 void withdrawFromFallbacks(const QByteArray& file)
 {
+    // Asked before the set is taken: listing fonts with no configuration named first
+    // brings fontconfig up to date, and once a font folder or a fontconfig file has
+    // changed that builds a new configuration and frees the old one, set and patterns
+    // with it. A new configuration has no application fonts; Qt hands them over again
+    // only after its own database is reset.
+    if (!anotherFontCoversJapanese(file))
+        return;
     FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
     if (!set)
-        return;
-    bool present = false;
-    for (int i = 0; i < set->nfont && !present; ++i)
-        present = isFaceOf(set->fonts[i], file);
-    if (!present || !anotherFontCoversJapanese(file))
         return;
     // fontconfig has no call to take one font out of a set; the set is a plain array that
     // owns its patterns.

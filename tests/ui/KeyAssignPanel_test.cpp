@@ -276,7 +276,8 @@ TEST_F(KeyAssign, AChangeWhileATypedNameWaitsKeepsTheNameAndTheChange)
 
 // An edit a failed save left in the editor, a typed name whose key is no longer selected
 // or a trigger or preset change, goes with the next save that works, whichever key or
-// field that save is for; fields another window saved meanwhile stay as it left them.
+// field that save is for; fields another window saved meanwhile stay as it left them,
+// those of the binding the edit is for too.
 TEST_F(KeyAssign, AnEditAFailedSaveKeptReachesTheFileWithTheNextSaveThatWorks)
 {
     savePreset("Talk");
@@ -284,8 +285,17 @@ TEST_F(KeyAssign, AnEditAFailedSaveKeptReachesTheFileWithTheNextSaveThatWorks)
         const char* what;
         std::function<void(KeyAssignPanel&)> make;
         std::function<void(KeyAssignments&)> apply;
+        // What another window saves meanwhile in another field of the edited binding.
+        std::function<void(KeyAssignments&)> besideIt;
     };
-    // Down's built-in binding is momentary, with no sound preset and the second effects preset.
+    struct Save {
+        const char* what;
+        std::function<void(KeyAssignPanel&)> make;
+        std::function<void(KeyAssignments&)> apply;
+    };
+    // Up's and Down's built-in bindings are momentary and unnamed; Down's has no sound
+    // preset and the second effects preset.
+    const auto downNamedByTheOtherWindow = [](KeyAssignments& ka) { ka.keys[1].keyName = "Theirs"; };
     const Edit edits[] = {
         {"a name on Up, then Down selected",
          [](KeyAssignPanel& p) {
@@ -293,13 +303,15 @@ TEST_F(KeyAssign, AnEditAFailedSaveKeptReachesTheFileWithTheNextSaveThatWorks)
              QTest::keyClicks(p.nameEdit, "Alpha");
              p.selectKey(1);
          },
-         [](KeyAssignments& ka) { ka.keys[0].keyName = "Alpha"; }},
+         [](KeyAssignments& ka) { ka.keys[0].keyName = "Alpha"; },
+         [](KeyAssignments& ka) { ka.keys[0].mode = KeyMode::Toggle; }},
         {"Down's trigger",
          [](KeyAssignPanel& p) {
              p.selectKey(1);
              QTest::mouseClick(p.toggleRadio, Qt::LeftButton);
          },
-         [](KeyAssignments& ka) { ka.keys[1].mode = KeyMode::Toggle; }},
+         [](KeyAssignments& ka) { ka.keys[1].mode = KeyMode::Toggle; },
+         downNamedByTheOtherWindow},
         {"Down's sound preset",
          [](KeyAssignPanel& p) {
              p.selectKey(1);
@@ -308,7 +320,8 @@ TEST_F(KeyAssign, AnEditAFailedSaveKeptReachesTheFileWithTheNextSaveThatWorks)
          [](KeyAssignments& ka) {
              ka.keys[1].hasEffectPreset = true;
              ka.keys[1].effectPresetName = "Talk";
-         }},
+         },
+         downNamedByTheOtherWindow},
         {"Down's effects preset",
          [](KeyAssignPanel& p) {
              p.selectKey(1);
@@ -317,10 +330,11 @@ TEST_F(KeyAssign, AnEditAFailedSaveKeptReachesTheFileWithTheNextSaveThatWorks)
          [](KeyAssignments& ka) {
              ka.keys[1].hasSoundFxPreset = false;
              ka.keys[1].soundFxPresetName.clear();
-         }},
+         },
+         downNamedByTheOtherWindow},
     };
     // Every edit leaves Down selected. Right's built-in binding is momentary.
-    const Edit saves[] = {
+    const Save saves[] = {
         {"a name typed on Down and Return",
          [](KeyAssignPanel& p) {
              QTest::keyClicks(p.nameEdit, "Beta");
@@ -340,14 +354,14 @@ TEST_F(KeyAssign, AnEditAFailedSaveKeptReachesTheFileWithTheNextSaveThatWorks)
          },
          [](KeyAssignments&) {}},
     };
-    // What another window saves while the editor still holds the edit.
+    // What another window saves elsewhere while the editor still holds the edit.
     const auto otherWindow = [](KeyAssignments& ka) {
         ka.keys[2].keyName = "Theirs";
         ka.defaultKey.hasEffectPreset = true;
         ka.defaultKey.effectPresetName = "Talk";
     };
     for (const Edit& edit : edits) {
-        for (const Edit& save : saves) {
+        for (const Save& save : saves) {
             SCOPED_TRACE(std::string(edit.what) + ", then " + save.what);
             store.saveKeyAssignments(builtInKeyAssignments());
             KeyAssignPanel panel(&store);
@@ -363,14 +377,18 @@ TEST_F(KeyAssign, AnEditAFailedSaveKeptReachesTheFileWithTheNextSaveThatWorks)
             SettingsStore other(dir.str());
             ASSERT_TRUE(other.update([&](SettingsDocument& d) {
                 otherWindow(d.keyAssignments);
+                edit.besideIt(d.keyAssignments);
                 return true;
             }));
 
             save.make(panel);
+            // In the order they were made: a name typed on Down after the other window
+            // named it is Down's name.
             KeyAssignments expected = builtInKeyAssignments();
             edit.apply(expected);
-            save.apply(expected);
             otherWindow(expected);
+            edit.besideIt(expected);
+            save.apply(expected);
             EXPECT_EQ(storedAssignments(), expected);
             EXPECT_EQ(panel.assignments(), expected);
             const KeyBinding& shown = expected.keys[static_cast<size_t>(panel.selectedKey)];

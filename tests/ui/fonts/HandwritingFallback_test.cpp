@@ -3,6 +3,7 @@
 // runs as a program of its own that registers the font before anything is laid out, as
 // the window does when it opens in a host that has not written Japanese yet.
 
+#include "HandwritingChecks.h"
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
 #include "support/FontRuns.h"
@@ -14,7 +15,6 @@
 #include <QFontDatabase>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 std::string g_languageAtStart;
@@ -22,68 +22,30 @@ std::string g_languageAtStart;
 using namespace Kelvora;
 using namespace KelvoraTest;
 
-namespace {
-
-QString handwriting()
-{
-    return appFont(15).family();
-}
-
-bool anotherFontCoversJapanese()
-{
-#if QT_VERSION_MAJOR >= 6
-    QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
-#else
-    QStringList families = QFontDatabase().families(QFontDatabase::Japanese);
-#endif
-    families.removeAll(handwriting());
-    return !families.isEmpty();
-}
-
-// The fonts of the host's interface that no one asked to be handwritten.
-struct HostFont {
-    const char* what;
-    std::function<QFont()> font;
-};
-
-const HostFont kHostFonts[] = {
-    {"application font", [] { return QApplication::font(); }},
-    {"application font, bold",
-     [] {
-         QFont f = QApplication::font();
-         f.setBold(true);
-         return f;
-     }},
-    {"application font, italic",
-     [] {
-         QFont f = QApplication::font();
-         f.setItalic(true);
-         return f;
-     }},
-    {"fixed-pitch system font", [] { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }},
-    {"a serif family", [] { return QFont(QStringLiteral("DejaVu Serif")); }},
-};
-
-} // namespace
-
 TEST(HandwritingFont, DrawsAllOfItsOwnJapanese)
 {
-    const QFont font = appFont(15);
-    ASSERT_EQ(font.family(), QStringLiteral("Yomogi")) << "the handwriting font is embedded in this build";
-    const FontRuns runs = fontRunsOf(kJapaneseSample, font);
-    EXPECT_EQ(runs.from(font.family()), kJapaneseSample.size()) << runs.describe();
+    expectTheHandwritingDrawsAllItsJapanese();
 }
 
 TEST(HandwritingFont, LendsNoJapaneseToTheHostsFonts)
 {
     if (!anotherFontCoversJapanese())
         GTEST_SKIP() << "no other font here covers Japanese";
-    for (const HostFont& host : kHostFonts) {
-        SCOPED_TRACE(host.what);
-        const FontRuns runs = fontRunsOf(kJapaneseSample, host.font());
-        EXPECT_EQ(runs.from(handwriting()), 0) << runs.describe();
-        EXPECT_EQ(runs.missing, 0) << runs.describe();
-    }
+    expectNoHandwritingInTheHostsFonts();
+}
+
+// Adding or removing an application font resets Qt's font database: Qt hands its
+// application fonts to fontconfig anew when the database is next filled, and sorts every
+// font's fallbacks afresh.
+TEST(HandwritingFont, LendsNoJapaneseToTheHostsFontsAfterQtsFontDatabaseWasReset)
+{
+    if (!anotherFontCoversJapanese())
+        GTEST_SKIP() << "no other font here covers Japanese";
+    const int other = QFontDatabase::addApplicationFont(QString::fromLatin1(kOtherFontFile));
+    ASSERT_NE(other, -1) << kOtherFontFile;
+    ASSERT_TRUE(QFontDatabase::removeApplicationFont(other));
+    expectNoHandwritingInTheHostsFonts();
+    expectTheHandwritingDrawsAllItsJapanese();
 }
 
 // Each label, button, field and list of the window is written in one font: the handwriting
