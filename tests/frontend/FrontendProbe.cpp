@@ -1,8 +1,9 @@
 // A test-only OBS Studio front-end module. Installed beside Zumari in a temporary home,
 // it waits until the front end has finished loading and then plays the user's part
 // through OBS's own windows: a microphone-like source in the scene, its filters window,
-// the "+" menu, the name prompt, the "Open" button, the "-" button and its question, and
-// finally the main window's close. What it finds goes, line by line, into the result file
+// the "+" menu, the name prompt, the "Open" button, a publish from the window, the
+// filters window's "Defaults" and the main window's Undo of it, the "-" button and its
+// question, and finally the main window's close. What it finds goes, line by line, into the result file
 // that the driver (run_obs.py) reads:
 //   ok|FAIL <tab> check <tab> detail     one finding
 //   log <tab> level <tab> text           each "[Kelvora]" line the host logged
@@ -46,6 +47,7 @@
 #include <util/platform.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -587,6 +589,17 @@ private:
             scenario_.add("only a warning", 1000, [this] { return onlyWarning(); });
         }
         scenario_.add("screenshot", 5000, [this] { return screenshot(); });
+        if (expectWindow_) {
+            // The filters window's "Defaults" and the main window's Undo of it leave what
+            // the window published in the filter's settings, which OBS saves.
+            scenario_.add("window publishes", 5000, [this] { return publishFromWindow(); });
+            scenario_.add("Defaults pressed", 5000, [this] { return pressDefaults(); });
+            scenario_.add("Defaults keeps what the window published", 5000,
+                          [this] { return keepsPublished("after Defaults"); });
+            scenario_.add("Undo of Defaults", 5000, [this] { return undoDefaults(); });
+            scenario_.add("Undo keeps what the window published", 5000,
+                          [this] { return keepsPublished("after its Undo"); });
+        }
         scenario_.add("remove pressed", 5000, [this] { return pressRemove(); });
         scenario_.add("removal confirmed", 5000, [this] { return confirmRemove(); });
         scenario_.add("filter destroyed", 5000, [this] { return filterDestroyed(); });
@@ -1101,6 +1114,99 @@ private:
         return true;
     }
 
+    // The filter's "last_published" setting and what OBS would save of the filter.
+    std::pair<std::string, std::string> keptAndSaved()
+    {
+        obs_source_t* filter = obs_source_get_filter_by_name(source_, "Zumari");
+        if (!filter)
+            return {};
+        obs_data_t* settings = obs_source_get_settings(filter);
+        std::string kept = obs_data_get_string(settings, "last_published");
+        obs_data_release(settings);
+        obs_data_t* saved = obs_save_source(filter);
+        obs_data_t* savedSettings = obs_data_get_obj(saved, "settings");
+        std::string inSave = obs_data_get_string(savedSettings, "last_published");
+        obs_data_release(savedSettings);
+        obs_data_release(saved);
+        obs_source_release(filter);
+        return {kept, inSave};
+    }
+
+    // A click on the Sound tab's input fader, as the user gives it.
+    bool publishFromWindow()
+    {
+        if (!window_)
+            return notYet("the Zumari window");
+        if (!soundTabShown_) {
+            soundTabShown_ = pressTab(2);
+            return false;
+        }
+        QWidget* fader = nullptr;
+        for (QWidget* panel : window_->findChildren<QWidget*>()) {
+            if (!panel->inherits("Kelvora::LevelMeterPanel") || !panel->isVisible())
+                continue;
+            for (QWidget* child : panel->findChildren<QWidget*>())
+                if (!fader && child->inherits("Kelvora::MeterFaderWidget"))
+                    fader = child;
+        }
+        if (!fader)
+            return notYet("the Sound tab's input fader");
+        const QPoint at(fader->width() * 3 / 4, fader->height() / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), QPointF(fader->mapToGlobal(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(fader, &event);
+        }
+        published_ = keptAndSaved().first;
+        check(!published_.empty(), "the filter's settings keep what the window published");
+        return true;
+    }
+
+    // Found by its role in the button box, since its text is in OBS's language.
+    bool pressDefaults()
+    {
+        QAbstractButton* defaults = nullptr;
+        if (filters_)
+            for (auto* box : filters_->findChildren<QDialogButtonBox*>())
+                for (QAbstractButton* button : box->buttons())
+                    if (box->buttonRole(button) == QDialogButtonBox::ResetRole && button->isVisible())
+                        defaults = button;
+        if (!defaults)
+            return notYet("the filters window's Defaults button");
+        clickLater(defaults);
+        return true;
+    }
+
+    bool keepsPublished(const std::string& when)
+    {
+        // Defaults may ask first; OBS 29 does not, a later one might.
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            for (QAbstractButton* button : question->buttons())
+                if (question->buttonRole(button) == QMessageBox::YesRole)
+                    clickLater(button);
+            return notYet("the question answered");
+        }
+        const auto [kept, saved] = keptAndSaved();
+        if (kept != published_ && waitedFor_++ < 10)
+            return notYet("the update to reach the filter");
+        waitedFor_ = 0;
+        const auto differs = [this](const std::string& text) {
+            return text == published_ ? "" : text.empty() ? "emptied" : "another text";
+        };
+        check(kept == published_, "filter's settings " + when, differs(kept));
+        check(saved == published_, "what OBS saves " + when, differs(saved));
+        return true;
+    }
+
+    bool undoDefaults()
+    {
+        QAction* undo = mainWindow() ? mainWindow()->findChild<QAction*>(QStringLiteral("actionMainUndo")) : nullptr;
+        require(undo != nullptr, "main window's Undo action");
+        check(undo->isEnabled(), "Undo offered after Defaults", undo->text().toStdString());
+        undo->trigger();
+        return true;
+    }
+
     bool pressRemove()
     {
         auto* remove = childNamed<QAbstractButton>(filters_, "removeAsyncFilter");
@@ -1192,6 +1298,9 @@ private:
     QPointer<QPushButton> openButton_;
     QPointer<QDialog> window_;
     std::atomic<bool> destroyed_{false};
+    bool soundTabShown_ = false;
+    std::string published_; // the filter's "last_published" after the window's publish
+    int waitedFor_ = 0;     // polls spent waiting for the filter's settings to settle
     std::set<unsigned long> xWindowsBeforeOpen_;
     std::set<QObject*> baselineTimers_;
     std::vector<QPointer<QObject>> windowTimers_;
