@@ -1,8 +1,10 @@
 // The window in the real host: a Qt application in this process, libobs started in it,
 // the built module loaded. The properties button opens the window, the window's own
-// controls publish, the host keeps what was published with the source's settings, and
-// removing the filter while its window is open and ticking, then shutting the host down,
-// leaves nothing behind (the sanitizer builds run this too).
+// controls publish, the host keeps what was published with the source's settings (also
+// through the front end's "Defaults" and its Undo), removing the filter whatever its
+// window is doing reaches nothing of the destroyed source, and removing the filter while
+// its window is open and ticking, then shutting the host down, leaves nothing behind (the
+// sanitizer builds run this too).
 
 #include "HostTestSupport.h"
 
@@ -40,6 +42,24 @@ namespace SourceWatch {
 std::mutex mutex;
 std::set<const obs_source_t*> destroyed;
 int touchesAfterDestroy = 0;
+
+// A watched source joins `destroyed` the moment the host announces its destruction.
+void onDestroy(void*, calldata_t* data)
+{
+    std::lock_guard lock(mutex);
+    destroyed.insert(static_cast<obs_source_t*>(calldata_ptr(data, "source")));
+}
+
+void watch(obs_source_t* source)
+{
+    signal_handler_connect(obs_source_get_signal_handler(source), "destroy", onDestroy, nullptr);
+}
+
+bool isDestroyed(const obs_source_t* source)
+{
+    std::lock_guard lock(mutex);
+    return destroyed.count(source) > 0;
+}
 } // namespace SourceWatch
 
 extern "C" obs_data_t* obs_source_get_settings(const obs_source_t* source)
@@ -188,35 +208,17 @@ std::string playing(const Kelvora::ObsFilterState& state)
     return Kelvora::publishedStateToJson(now);
 }
 
-// Marks the filter as destroyed for the source watch the moment the host announces it.
-struct DestroyAnnouncement {
-    std::atomic<bool> came{false};
-
-    explicit DestroyAnnouncement(obs_source_t* filter)
-    {
-        signal_handler_connect(obs_source_get_signal_handler(filter), "destroy", onDestroy, this);
-    }
-
-    static void onDestroy(void* self, calldata_t* data)
-    {
-        {
-            std::lock_guard lock(SourceWatch::mutex);
-            SourceWatch::destroyed.insert(static_cast<obs_source_t*>(calldata_ptr(data, "source")));
-        }
-        static_cast<DestroyAnnouncement*>(self)->came = true;
-    }
-};
-
 // Takes the filter off its input and waits until the host has run the filter's destroy
 // callback and is about to free the source, without letting the GUI thread process
 // anything: the release the module queued for it is still waiting.
 void removeWithoutProcessingEvents(Pipeline& pipeline, bool fromAnotherThread)
 {
-    DestroyAnnouncement announced(pipeline.filter());
+    const obs_source_t* filter = pipeline.filter();
+    SourceWatch::watch(pipeline.filter());
     const auto remove = [&] {
         pipeline.removeFilter();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!announced.came && std::chrono::steady_clock::now() < deadline) {
+        while (!SourceWatch::isDestroyed(filter) && std::chrono::steady_clock::now() < deadline) {
             obs_wait_for_destroy_queue();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -227,7 +229,7 @@ void removeWithoutProcessingEvents(Pipeline& pipeline, bool fromAnotherThread)
         std::thread(remove).join();
     else
         remove();
-    ASSERT_TRUE(announced.came);
+    ASSERT_TRUE(SourceWatch::isDestroyed(filter));
 }
 
 QWidget* childOfType(QWidget* window, const char* className)
