@@ -3,8 +3,8 @@
 // through OBS's own windows: a microphone-like source in the scene, its filters window,
 // the "+" menu, the name prompt, the "Open" button, a publish from the window, the
 // filters window's "Defaults" and the main window's Undo of it, the "-" button and its
-// question, and finally the main window's close. What it finds goes, line by line, into the result file
-// that the driver (run_obs.py) reads:
+// question, and finally the main window's close. What it finds goes, line by line, into
+// the result file that the driver (run_obs.py) reads:
 //   ok|FAIL <tab> check <tab> detail     one finding
 //   log <tab> level <tab> text           each "[Kelvora]" line the host logged
 //   told <tab> text                       what the window told of the settings file
@@ -40,6 +40,7 @@
 
 #include "XWindows.h"
 #include "support/FontRuns.h"
+#include "support/WindowControls.h"
 
 #include <obs-frontend-api.h>
 #include <obs-module.h>
@@ -59,7 +60,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -596,9 +596,13 @@ private:
             scenario_.add("Defaults pressed", 5000, [this] { return pressDefaults(); });
             scenario_.add("Defaults keeps what the window published", 5000,
                           [this] { return keepsPublished("after Defaults"); });
+            if (!tourFolder_.empty())
+                scenario_.add("tour: after Defaults", 1000, tourShot("after_defaults"));
             scenario_.add("Undo of Defaults", 5000, [this] { return undoDefaults(); });
             scenario_.add("Undo keeps what the window published", 5000,
                           [this] { return keepsPublished("after its Undo"); });
+            if (!tourFolder_.empty())
+                scenario_.add("tour: after the Undo of Defaults", 1000, tourShot("after_undo"));
         }
         scenario_.add("remove pressed", 5000, [this] { return pressRemove(); });
         scenario_.add("removal confirmed", 5000, [this] { return confirmRemove(); });
@@ -1010,50 +1014,53 @@ private:
     }
 
     // The diagnosis as a user walks it, with the probe's tone as the voice.
+    // A step that saves the screen into the tour folder, numbered in the order taken.
+    std::function<bool()> tourShot(const std::string& name)
+    {
+        return [this, name] {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            const QString path = QString::fromStdString(tourFolder_) + QStringLiteral("/%1_%2.png")
+                                                                          .arg(tourShots_++, 2, 10, QLatin1Char('0'))
+                                                                          .arg(QString::fromStdString(name));
+            check(screen && screen->grabWindow(0).save(path), "tour: screenshot " + name, path.toStdString());
+            return true;
+        };
+    }
+
     void addTour()
     {
-        const auto shot = [this](const std::string& name) {
-            return [this, name] {
-                QScreen* screen = QGuiApplication::primaryScreen();
-                const QString path = QString::fromStdString(tourFolder_) + QStringLiteral("/%1_%2.png")
-                                                                              .arg(tourShots_++, 2, 10, QLatin1Char('0'))
-                                                                              .arg(QString::fromStdString(name));
-                check(screen && screen->grabWindow(0).save(path), "tour: screenshot " + name, path.toStdString());
-                return true;
-            };
-        };
         scenario_.add("tour: start the diagnosis", 5000, [this] { return clickWindowButton(QStringLiteral("🔎 診断スタート")); });
         scenario_.pause("tour: wizard shown", 600);
-        scenario_.add("tour: microphone page", 1000, shot("microphone"));
+        scenario_.add("tour: microphone page", 1000, tourShot("microphone"));
         scenario_.add("tour: choose a microphone", 5000, [this] { return clickWindowButton(QStringLiteral("🎵 ダイナミック")); });
         const char* const steps[] = {"normal", "loud", "soft", "pop", "silence"};
         for (const char* step : steps) {
             const std::string name = step;
             scenario_.pause("tour: prompt " + name, 400);
-            scenario_.add("tour: prompt shot " + name, 1000, shot(name + "_prompt"));
+            scenario_.add("tour: prompt shot " + name, 1000, tourShot(name + "_prompt"));
             scenario_.add("tour: start " + name, 5000, [this] { return clickWindowButton(QStringLiteral("スタート")); });
             scenario_.pause("tour: countdown " + name, 1200);
-            scenario_.add("tour: countdown shot " + name, 1000, shot(name + "_countdown"));
+            scenario_.add("tour: countdown shot " + name, 1000, tourShot(name + "_countdown"));
             scenario_.pause("tour: measuring " + name, 2500);
-            scenario_.add("tour: measuring shot " + name, 1000, shot(name + "_measuring"));
+            scenario_.add("tour: measuring shot " + name, 1000, tourShot(name + "_measuring"));
             scenario_.add("tour: " + name + " done", 10000, [this] {
                 return windowButton(QStringLiteral("次へ")) ? true : notYet("the Next button");
             });
-            scenario_.add("tour: done shot " + name, 1000, shot(name + "_done"));
+            scenario_.add("tour: done shot " + name, 1000, tourShot(name + "_done"));
             scenario_.add("tour: next after " + name, 5000, [this] { return clickWindowButton(QStringLiteral("次へ")); });
         }
         scenario_.add("tour: results shown", 15000, [this] {
             return windowButton(QStringLiteral("🔧 おすすめ設定を適用")) ? true : notYet("the results page");
         });
         scenario_.pause("tour: results laid out", 500);
-        scenario_.add("tour: results shot", 1000, shot("results"));
+        scenario_.add("tour: results shot", 1000, tourShot("results"));
         scenario_.add("tour: apply", 5000, [this] { return clickWindowButton(QStringLiteral("🔧 おすすめ設定を適用")); });
         scenario_.pause("tour: sound tab", 800);
-        scenario_.add("tour: sound shot", 1000, shot("sound_after_apply"));
+        scenario_.add("tour: sound shot", 1000, tourShot("sound_after_apply"));
         for (int tab : {3, 4, 0}) {
             scenario_.add("tour: tab " + std::to_string(tab), 2000, [this, tab] { return pressTab(tab); });
             scenario_.pause("tour: tab shown " + std::to_string(tab), 500);
-            scenario_.add("tour: tab shot " + std::to_string(tab), 1000, shot("tab" + std::to_string(tab)));
+            scenario_.add("tour: tab shot " + std::to_string(tab), 1000, tourShot("tab" + std::to_string(tab)));
         }
     }
 
@@ -1076,20 +1083,10 @@ private:
         return true;
     }
 
-    // The tab bar's buttons are plain widgets that switch on a press.
     bool pressTab(int index)
     {
-        QList<QWidget*> tabs;
-        if (window_)
-            for (QWidget* label : window_->findChildren<QWidget*>(QStringLiteral("tabText")))
-                tabs << label->parentWidget();
-        if (index >= tabs.size())
+        if (!window_ || !KelvoraTest::pressTab(window_, index))
             return notYet("the tab bar");
-        QWidget* tab = tabs[index];
-        const QPointF centre(tab->width() / 2.0, tab->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, centre, QPointF(tab->mapToGlobal(centre.toPoint())), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tab, &press);
         return true;
     }
 
@@ -1141,22 +1138,8 @@ private:
             soundTabShown_ = pressTab(2);
             return false;
         }
-        QWidget* fader = nullptr;
-        for (QWidget* panel : window_->findChildren<QWidget*>()) {
-            if (!panel->inherits("Kelvora::LevelMeterPanel") || !panel->isVisible())
-                continue;
-            for (QWidget* child : panel->findChildren<QWidget*>())
-                if (!fader && child->inherits("Kelvora::MeterFaderWidget"))
-                    fader = child;
-        }
-        if (!fader)
+        if (!KelvoraTest::clickInputFader(window_))
             return notYet("the Sound tab's input fader");
-        const QPoint at(fader->width() * 3 / 4, fader->height() / 2);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, QPointF(at), QPointF(fader->mapToGlobal(at)), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(fader, &event);
-        }
         published_ = keptAndSaved().first;
         check(!published_.empty(), "the filter's settings keep what the window published");
         return true;

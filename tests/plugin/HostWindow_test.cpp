@@ -7,6 +7,7 @@
 // sanitizer builds run this too).
 
 #include "HostTestSupport.h"
+#include "support/WindowControls.h"
 
 #include "settings/PublishedState.h"
 #include "ui/QtCompat.h"
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -79,6 +79,7 @@ extern "C" obs_data_t* obs_source_get_settings(const obs_source_t* source)
 namespace {
 
 using namespace KelvoraHost;
+using namespace KelvoraTest;
 
 const std::string kDestroyed = "[Kelvora] filter destroyed";
 
@@ -115,55 +116,27 @@ bool waitForDestroyedLines(size_t count)
     return true;
 }
 
-// Removes the filter and waits for its "filter destroyed" line and for its window to be
-// deleted; fails the test where either never comes.
-void removeFilterAndSeeWindowGo(Pipeline& pipeline, const QPointer<QDialog>& window)
+// Waits for one more "filter destroyed" line than `destroyedBefore` and for the window to
+// be deleted; fails the test where either never comes.
+void seeFilterAndWindowGo(size_t destroyedBefore, const QPointer<QDialog>& window)
 {
-    const size_t destroyed = countLine(kDestroyed);
-    pipeline.removeFilter();
-    ASSERT_TRUE(waitForDestroyedLines(destroyed + 1));
+    ASSERT_TRUE(waitForDestroyedLines(destroyedBefore + 1));
     for (int i = 0; i < 100 && window; ++i)
         QTest::qWait(5);
     EXPECT_FALSE(window);
 }
 
-// The input fader of the meter panel on the tab shown, found through Qt's object tree as
-// a user would find it.
-QWidget* shownInputFader(QWidget* window)
+void removeFilterAndSeeWindowGo(Pipeline& pipeline, const QPointer<QDialog>& window)
 {
-    for (QWidget* panel : window->findChildren<QWidget*>()) {
-        if (!panel->inherits("Kelvora::LevelMeterPanel") || !panel->isVisible())
-            continue;
-        for (QWidget* fader : panel->findChildren<QWidget*>()) {
-            if (fader->inherits("Kelvora::MeterFaderWidget"))
-                return fader;
-        }
-    }
-    return nullptr;
+    const size_t destroyed = countLine(kDestroyed);
+    pipeline.removeFilter();
+    seeFilterAndWindowGo(destroyed, window);
 }
 
 // Tab buttons switch on a press, as the user's mouse gives it.
 void showTab(QWidget* window, int index)
 {
-    QList<QWidget*> tabs;
-    for (QWidget* label : window->findChildren<QWidget*>(QStringLiteral("tabText")))
-        tabs << label->parentWidget();
-    ASSERT_GT(tabs.size(), index);
-    QWidget* tab = tabs[index];
-    const QPointF centre(tab->width() / 2.0, tab->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, QPointF(tab->mapToGlobal(centre.toPoint())), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tab, &press);
-}
-
-void clickAt(QWidget* w, QPoint at)
-{
-    const QPointF local(at);
-    const QPointF global(w->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    ASSERT_TRUE(pressTab(window, index)) << "no tab " << index;
 }
 
 std::string keptText(obs_source_t* filter)
@@ -174,13 +147,16 @@ std::string keptText(obs_source_t* filter)
     return text;
 }
 
-// A publish as the user makes one: a click on the shown tab's input fader, `at` of the way
-// along it.
-void publishWithTheInputFader(QWidget* window, double at = 0.75)
+void publishWithTheInputFader(QWidget* window, double along = 0.75)
 {
-    QWidget* fader = shownInputFader(window);
-    ASSERT_TRUE(fader);
-    clickAt(fader, QPoint(static_cast<int>(fader->width() * at), fader->height() / 2));
+    ASSERT_TRUE(clickInputFader(window, along)) << "no input fader shown";
+}
+
+// Presses the filter's "Open" and returns the window it opened.
+QPointer<QDialog> openWindow(obs_source_t* filter)
+{
+    pressOpen(filter);
+    return zumariWindows().value(0);
 }
 
 // Delivered as the system delivers a key, through the application's event filters.
@@ -345,8 +321,7 @@ TEST_F(HostWindow, RemovingTheFilterWhileItsWindowIsOpenAndTicking)
 {
     Pipeline pipeline(48000, SPEAKERS_STEREO, 2);
     ASSERT_TRUE(pipeline.ok());
-    pressOpen(pipeline.filter());
-    QPointer<QDialog> window = zumariWindows().value(0);
+    QPointer<QDialog> window = openWindow(pipeline.filter());
     ASSERT_TRUE(window);
     const auto voice = voicePlanes(2, 4800, 48000);
     for (int i = 0; i < 10; ++i) {
@@ -367,14 +342,10 @@ TEST_F(HostWindow, WhatTheWindowPublishedComesBackAfterARestart)
     {
         Pipeline pipeline(48000, SPEAKERS_STEREO, 2);
         ASSERT_TRUE(pipeline.ok());
-        pressOpen(pipeline.filter());
-        const QPointer<QDialog> window = zumariWindows().value(0);
+        const QPointer<QDialog> window = openWindow(pipeline.filter());
         ASSERT_TRUE(window);
         showTab(window, 2);
-        QWidget* fader = shownInputFader(window);
-        ASSERT_TRUE(fader);
-        ASSERT_TRUE(fader->isVisible());
-        clickAt(fader, QPoint(fader->width() * 3 / 4, fader->height() / 2));
+        publishWithTheInputFader(window);
 
         const auto kept = Kelvora::publishedStateFromJson(keptText(pipeline.filter()));
         ASSERT_TRUE(kept);
@@ -422,8 +393,7 @@ TEST_F(HostWindow, AnUpdateFromAnotherThreadWhileTheWindowTicks)
 {
     Pipeline pipeline(48000, SPEAKERS_STEREO, 2);
     ASSERT_TRUE(pipeline.ok());
-    pressOpen(pipeline.filter());
-    const QPointer<QDialog> window = zumariWindows().value(0);
+    const QPointer<QDialog> window = openWindow(pipeline.filter());
     ASSERT_TRUE(window);
     std::atomic<bool> done{false};
     std::thread client([&] {
@@ -523,8 +493,7 @@ void removeFilterWithItsWindow(const WindowAtRemoval& at)
     }
     Pipeline pipeline(48000, SPEAKERS_STEREO, 2);
     ASSERT_TRUE(pipeline.ok());
-    pressOpen(pipeline.filter());
-    const QPointer<QDialog> window = zumariWindows().value(0);
+    const QPointer<QDialog> window = openWindow(pipeline.filter());
     ASSERT_TRUE(window);
     at.before(window);
     const size_t destroyed = countLine(kDestroyed);
@@ -534,10 +503,7 @@ void removeFilterWithItsWindow(const WindowAtRemoval& at)
     if (at.meanwhile)
         at.meanwhile(window);
 
-    ASSERT_TRUE(waitForDestroyedLines(destroyed + 1));
-    for (int i = 0; i < 100 && window; ++i)
-        QTest::qWait(5);
-    EXPECT_FALSE(window);
+    seeFilterAndWindowGo(destroyed, window);
     QTest::qWait(20);
     EXPECT_EQ(countLine(kDestroyed), destroyed + 1);
     {
@@ -609,8 +575,7 @@ void updateAndStartAgain(const HostUpdates& update)
     {
         Pipeline pipeline(48000, SPEAKERS_STEREO, 2);
         ASSERT_TRUE(pipeline.ok());
-        pressOpen(pipeline.filter());
-        const QPointer<QDialog> window = zumariWindows().value(0);
+        const QPointer<QDialog> window = openWindow(pipeline.filter());
         ASSERT_TRUE(window);
         showTab(window, 2);
         publishWithTheInputFader(window);
